@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/engine.h"
+
+namespace vornalite::db {
+
+class DbQuery;
+
+// A connection of one window to the channel database, with the transaction
+// that collects its edits. Destroying it disconnects it, which rolls back
+// whatever was not committed.
+class DbConnection {
+ public:
+  explicit DbConnection(std::string name = "Connection");
+  DbConnection(const DbConnection&) = delete;
+  DbConnection& operator=(const DbConnection&) = delete;
+  ~DbConnection();
+
+  const std::string& Name() const { return name_; }
+
+  // "Provider=...;Data Source=Vornalite.mdb;..."; only Data Source is used, a
+  // path relative to the working directory at the moment of connecting.
+  const std::string& ConnectionString() const { return connection_string_; }
+  void SetConnectionString(std::string text) { connection_string_ = std::move(text); }
+
+  // Runs before every connect, typically to set the connection string.
+  std::function<void(DbConnection&)> BeforeConnect;
+
+  // How long a write waits for another connection's lock before it fails
+  // with "database is locked".
+  std::chrono::milliseconds BusyTimeout{3000};
+
+  void ConnectDatabase();
+  void DisconnectDatabase();
+  bool Connected() const { return engine_.IsOpen(); }
+
+  int BeginTransaction();
+  void CommitTransaction();
+  void RollbackTransaction();
+  int TransactionLevel() const { return transaction_level_; }
+  bool TransactionPending() const { return transaction_level_ > 0; }
+
+  // True when a row was posted or deleted through this connection since the
+  // outermost transaction began; the windows ask it before discarding edits.
+  bool ChangesPosted() const;
+
+  Engine& GetEngine() { return engine_; }
+
+ private:
+  friend class DbQuery;
+  void Attach(DbQuery* query);
+  void Detach(DbQuery* query) noexcept;
+  void NoteRowChange();
+  void SyncWithEngine() noexcept;
+
+  std::string name_;
+  std::string connection_string_;
+  Engine engine_;
+  int transaction_level_ = 0;
+  // One flag per open transaction level: whether a row was posted or deleted
+  // in it.
+  std::vector<bool> posted_by_level_;
+  std::vector<DbQuery*> queries_;
+};
+
+// The "Data Source" of a connection string, or "" when it names none.
+std::string DataSourceOf(std::string_view connection_string);
+
+}  // namespace vornalite::db

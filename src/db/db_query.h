@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/field.h"
+#include "db/value.h"
+
+namespace vornalite::db {
+
+class DbConnection;
+class DbQueryView;
+
+enum class QueryState { qsInactive, qsBrowsing, qsEditing, qsInserting };
+
+// A select over one table, held in memory as a snapshot with a current row.
+// Row changes made through the query are written at once (inside the
+// connection's transaction, if any); every row keeps its engine row id, so an
+// update or delete touches exactly that row, and only while it still holds the
+// values that were read.
+class DbQuery {
+ public:
+  DbQuery(DbConnection& connection, std::string name, std::string select_text,
+          std::vector<FieldDef> fields);
+  DbQuery(const DbQuery&) = delete;
+  DbQuery& operator=(const DbQuery&) = delete;
+  ~DbQuery();
+
+  const std::string& Name() const { return name_; }
+  const std::string& SelectText() const { return select_text_; }
+  const std::vector<FieldDef>& Fields() const { return fields_; }
+  // Index into Fields() of a column name (any case), or -1.
+  int FieldIndex(std::string_view name) const;
+
+  // The query that lookup columns search; it is activated first when this
+  // query activates. It must live as long as this query.
+  void SetLookupQuery(DbQuery* lookup) { lookup_query_ = lookup; }
+  // Runs each time the query has become active.
+  std::function<void(DbQuery&)> AfterOpen;
+
+  void ActivateQuery();
+  void DeactivateQuery();
+  bool Active() const { return state_ != QueryState::qsInactive; }
+  QueryState RowState() const { return state_; }
+
+  void FirstRow();
+  void NextRow();
+  bool AtEnd() const { return at_end_; }
+  int RowCount() const;
+  int RowNumber() const;
+
+  // The named column of the current row as 8-bit (Windows-1254) text;
+  // integers as decimal digits, NULL as "".
+  std::string ColumnText(std::string_view name) const;
+  // The named column of the current row as a 32-bit integer; NULL gives 0.
+  std::int32_t ColumnInteger(std::string_view name) const;
+  // The named column of the current row as stored (text in UTF-8).
+  Value ColumnValue(std::string_view name) const;
+
+  void SuspendViews();
+  void ResumeViews();
+  int SuspendCount() const { return suspend_count_; }
+
+  // What views do to the data.
+  void EditRow();
+  void InsertRow();
+  void SetColumn(std::string_view name, const Value& value);
+  bool Modified() const { return modified_; }
+  void PostRow();
+  void CancelRow();
+  void DeleteRow();
+
+  // Random access for views, without moving the current row. row is 0-based
+  // among HeldRows(), which counts a row being inserted too.
+  std::size_t HeldRows() const { return rowids_.size(); }
+  std::size_t CurrentIndex() const { return current_; }
+  Value CellValue(std::size_t row, int field_index) const;
+  // Makes a held row current, finishing a pending change first as NextRow does.
+  void MoveToRow(std::size_t row);
+
+  // The result column of the first held row whose key column equals key, or
+  // NULL when none does or the query is inactive. Does not move the current row.
+  Value Lookup(std::string_view key_field, const Value& key, std::string_view result_field) const;
+
+  void AddView(DbQueryView* view);
+  void RemoveView(DbQueryView* view);
+
+ private:
+  friend class DbConnection;
+  void ConnectionClosed() noexcept;
+  void ConnectionDestroyed() noexcept;
+
+  int RequireField(std::string_view name) const;
+  void RequireActive() const;
+  [[noreturn]] void Fail(std::string_view pattern, std::initializer_list<std::string_view> args) const;
+  void SettlePendingChange();
+  void SetState(QueryState state);
+  bool HasLookupFields() const;
+  Value LookupFieldValue(std::size_t row, const FieldDef& field) const;
+  const Value& StoredCell(std::size_t row, int field_index) const;
+  std::size_t CellIndex(std::size_t row, int field_index) const;
+  void WriteBack(std::size_t row, std::int64_t rowid);
+  void DropRows() noexcept;
+  void RemoveCurrentRow();
+  void Changed() { lookup_index_valid_ = false; }
+
+  template <typename F>
+  void Notify(F&& f, bool always = false);
+
+  DbConnection* connection_;
+  std::string name_;
+  std::string select_text_;
+  std::vector<FieldDef> fields_;
+  DbQuery* lookup_query_ = nullptr;
+
+  // Snapshot: one row id per held row and, row by row, one cell per data
+  // column of fields_ (lookup columns are computed, not held).
+  std::string table_;
+  std::vector<int> data_field_slot_;  // fields_ index -> cell offset, or -1
+  int data_field_count_ = 0;
+  std::vector<std::int64_t> rowids_;
+  std::vector<Value> cells_;
+
+  QueryState state_ = QueryState::qsInactive;
+  std::size_t current_ = 0;
+  bool at_end_ = true;
+
+  // The current row's pending change while editing or inserting.
+  std::vector<Value> edit_cells_;
+  std::vector<bool> edit_changed_;
+  bool modified_ = false;
+
+  int suspend_count_ = 0;
+  QueryState state_at_suspend_ = QueryState::qsInactive;
+  std::vector<DbQueryView*> views_;
+
+  // Key value -> first row with it, for Lookup; rebuilt after any change.
+  mutable std::unordered_map<std::int64_t, std::size_t> lookup_index_;
+  mutable std::string lookup_index_field_;
+  mutable bool lookup_index_valid_ = false;
+};
+
+}  // namespace vornalite::db

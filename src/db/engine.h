@@ -1,0 +1,98 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/field.h"
+#include "db/value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vornalite::db {
+
+// Where a result column comes from and what it was declared as.
+struct ResultColumn {
+  std::string name;
+  std::string table;  // empty for an expression
+  FieldType type = FieldType::ftUnknown;
+};
+
+// One prepared statement of an engine connection. Owns its sqlite3_stmt; the
+// connection must outlive it. Every failure throws EEngineError with the
+// engine's text.
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql);
+  Statement(Statement&&) noexcept = default;
+  Statement& operator=(Statement&&) noexcept = default;
+  ~Statement() = default;
+
+  // index is 1-based, as in SQL parameter numbers.
+  void Bind(int index, const Value& value);
+  // True while a row is available; false when the statement has finished.
+  bool Step();
+  // Runs the statement to its end and returns the number of rows it changed.
+  int Execute();
+  void Reset();
+
+  int ColumnCount() const;
+  ResultColumn Column(int index) const;
+  Value ColumnValue(int index) const;
+  std::int64_t ColumnInt64(int index) const;
+
+ private:
+  struct Finalizer {
+    void operator()(sqlite3_stmt* stmt) const noexcept;
+  };
+  [[noreturn]] void Fail() const;
+
+  sqlite3* db_;
+  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+};
+
+// One connection of the database engine to one file, with nested
+// transactions: the first level is a real transaction, deeper ones are
+// savepoints.
+class Engine {
+ public:
+  Engine() = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // Opens an existing database file; never creates one. Fails at once on a
+  // missing file, an empty file or a file that is not a database, and sets up
+  // write-ahead logging and the busy time-out.
+  void Open(const std::string& path, std::chrono::milliseconds busy_timeout);
+  bool IsOpen() const { return db_ != nullptr; }
+  // Closes the file; an open transaction is rolled back by the engine.
+  void Close() noexcept;
+
+  // Returns the new nesting level (1 when none was pending).
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  int Level() const { return level_; }
+
+  Statement Prepare(std::string_view sql);
+  void Execute(std::string_view sql);
+  std::int64_t LastInsertRowid() const;
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const noexcept;
+  };
+  sqlite3* Handle() const;
+  // After a failed commit or rollback the engine may have ended the
+  // transaction on its own (an I/O error, a full disk); the level follows it.
+  void SyncLevelAfterFailure() noexcept;
+
+  std::unique_ptr<sqlite3, Closer> db_;
+  int level_ = 0;
+};
+
+}  // namespace vornalite::db

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vornalite::db {
+
+// Column types as the data-access layer names them in its messages.
+enum class FieldType {
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftAutoInc,
+  ftLargeint,
+  ftWideString,
+};
+
+// "SmallInt", "Integer", "WideString", ... as the type-mismatch message shows them.
+std::string_view FieldTypeName(FieldType type);
+
+// Maps an SQLite declared column type (as written in CREATE TABLE, possibly
+// with a length such as "NVARCHAR(16)") to a field type. is_rowid_alias marks
+// an INTEGER PRIMARY KEY or AUTOINCREMENT column, which the engine numbers.
+FieldType FieldTypeFromDeclared(std::string_view declared, bool is_rowid_alias);
+
+// Whether a result column of type actual may back a column defined as
+// expected: any 16/32-bit, unsigned 16-bit or auto-numbered integer for an
+// integer definition, narrow or wide text for a text definition.
+bool SameTypeFamily(FieldType expected, FieldType actual);
+
+bool IsIntegerType(FieldType type);
+bool IsTextType(FieldType type);
+
+enum class FieldKind { fkData, fkLookup };
+
+// One column of a query's stored definition.
+struct FieldDef {
+  std::string name;
+  FieldType type = FieldType::ftUnknown;
+  // Width in characters for text columns; text set into the column is cut to
+  // it. 0 means no limit.
+  int size = 0;
+  FieldKind kind = FieldKind::fkData;
+  // Lookup columns only: the own column holding the key, and the column of the
+  // lookup query that is matched (key) and returned (result).
+  std::string key_fields;
+  std::string lookup_key_fields;
+  std::string lookup_result_field;
+};
+
+// Column names compare without regard to (ASCII) case.
+bool SameFieldName(std::string_view a, std::string_view b);
+
+}  // namespace vornalite::db

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "db/db_connection.h"
+#include "db/db_query.h"
+
+namespace vornalite::db {
+
+// The string every window's connection sets before it connects. Of it, only
+// the file name matters: Vornalite.mdb in the working directory.
+inline constexpr const char* kConnectionString =
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Vornalite.mdb;Persist Security Info=False";
+inline constexpr const char* kDatabaseFileName = "Vornalite.mdb";
+
+inline constexpr const char* kSatellitesSelect = "select * from Satalites";
+inline constexpr const char* kTranspondersSelect = "select * from Transponders order by SatID, ID";
+
+// Column widths in characters.
+inline constexpr int kSatelliteNameWidth = 16;
+inline constexpr int kTransponderNameWidth = 12;
+inline constexpr int kPolarisationWidth = 3;
+
+// One row of Satalites.
+struct Satellite {
+  std::int16_t ID = 0;
+  std::string Name;
+};
+
+// One row of Transponders, with the satellite name looked up.
+struct Transponder {
+  std::int16_t SatID = 0;
+  std::int16_t ID = 0;
+  std::string Name;
+  std::int32_t Frequency = 0;
+  std::string Polarisation;
+  std::int32_t Symbolrate = 0;
+  std::string SatName;
+};
+
+// The satellite query "Satalites": columns ID and Name.
+std::unique_ptr<DbQuery> MakeSatelliteQuery(DbConnection& connection);
+
+// The transponder query "Transponders", with the lookup column SatName that
+// searches satellites (which must outlive it).
+std::unique_ptr<DbQuery> MakeTransponderQuery(DbConnection& connection, DbQuery& satellites);
+
+// Sets the connection string before each connect, as every window does.
+void UseChannelDatabase(DbConnection& connection);
+
+}  // namespace vornalite::db

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "upload/stream.h"
+
+namespace vornalite::db {
+class DbQuery;
+}
+
+namespace vornalite::upload {
+
+// Receives the units of the upload stream in order.
+class UnitSink {
+ public:
+  virtual ~UnitSink() = default;
+  // Before each transponder record, with the transponder's 1-based RowNumber.
+  virtual void TransponderStarting(int /*row_number*/) {}
+  virtual void Write(const Unit& unit) = 0;
+};
+
+// Produces the whole stream from the two queries as they stand: the preamble,
+// one record per satellite row from the first to the end, then (after
+// FirstRow, which posts a changed transponder row still being edited) one
+// record per transponder row. Each column is read afresh from the current
+// row. Leaves the satellite query on its last row and the transponder query
+// at its end; failures of the queries or the sink propagate.
+void StreamChannelList(db::DbQuery& satellites, db::DbQuery& transponders, UnitSink& sink);
+
+// The same stream collected in memory.
+std::vector<Unit> EncodeChannelList(db::DbQuery& satellites, db::DbQuery& transponders);
+
+}  // namespace vornalite::upload

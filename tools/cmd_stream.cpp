@@ -1,0 +1,46 @@
+#include <ostream>
+
+#include "commands.h"
+#include "core/error.h"
+#include "db/db_connection.h"
+#include "db/tables.h"
+#include "hex_dump.h"
+#include "upload/channel_stream.h"
+
+namespace vornalite::tool {
+
+int RunStream(const std::vector<std::string>& args, std::ostream& out) {
+  bool hex = false;
+  for (const std::string& arg : args) {
+    if (arg == "--hex") {
+      hex = true;
+    } else {
+      throw UsageError{"stream: unknown argument '" + arg + "'"};
+    }
+  }
+  // Open the database as the main window does: connect, satellites, then
+  // transponders, so the stream is exactly what an upload would send.
+  db::DbConnection connection;
+  db::UseChannelDatabase(connection);
+  auto satellites = db::MakeSatelliteQuery(connection);
+  auto transponders = db::MakeTransponderQuery(connection, *satellites);
+  connection.ConnectDatabase();
+  satellites->ActivateQuery();
+  transponders->ActivateQuery();
+
+  const std::vector<upload::Unit> units = upload::EncodeChannelList(*satellites, *transponders);
+  std::size_t offset = 0;
+  for (const upload::Unit& unit : units) {
+    if (hex) {
+      out << HexDumpLine(offset, unit) << '\n';
+    } else {
+      out.write(reinterpret_cast<const char*>(unit.data()), static_cast<std::streamsize>(unit.size()));
+    }
+    offset += unit.size();
+  }
+  out.flush();
+  if (!out) throw Error("cannot write the stream to the output");
+  return 0;
+}
+
+}  // namespace vornalite::tool

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vornalite::tool {
+
+// Each command takes its own arguments (after the command's name), writes its
+// output to out, and returns the process exit code. Failures throw
+// vornalite::Error; usage errors throw UsageError.
+struct UsageError {
+  std::string message;
+};
+
+int RunInit(const std::vector<std::string>& args, std::ostream& out);
+int RunStream(const std::vector<std::string>& args, std::ostream& out);
+
+}  // namespace vornalite::tool

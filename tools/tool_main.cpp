@@ -1,0 +1,41 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "core/error.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vornalite-tool COMMAND [OPTIONS]\n"
+    "Works on Vornalite.mdb in the current directory.\n"
+    "\n"
+    "commands:\n"
+    "  init [--sample]   make a new Vornalite.mdb (never over an existing file);\n"
+    "                    --sample fills in a small channel list\n"
+    "  stream [--hex]    write the upload stream of Vornalite.mdb to standard output,\n"
+    "                    as raw bytes or as a hex dump of one 16-byte unit per line\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vornalite::tool;
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty() || all[0] == "--help" || all[0] == "-h") {
+    (all.empty() ? std::cerr : std::cout) << kUsage;
+    return all.empty() ? 2 : 0;
+  }
+  const std::vector<std::string> args(all.begin() + 1, all.end());
+  try {
+    if (all[0] == "init") return RunInit(args, std::cout);
+    if (all[0] == "stream") return RunStream(args, std::cout);
+    throw UsageError{"unknown command '" + all[0] + "'"};
+  } catch (const UsageError& e) {
+    std::cerr << "vornalite-tool: " << e.message << "\n" << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "vornalite-tool: " << e.what() << "\n";
+    return 1;
+  }
+}
