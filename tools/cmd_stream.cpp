@@ -34,12 +34,14 @@ int RunStream(const std::vector<std::string>& args, std::ostream& out) {
     if (hex) {
       out << HexDumpLine(offset, unit) << '\n';
     } else {
-      out.write(reinterpret_cast<const char*>(unit.data()), static_cast<std::streamsize>(unit.size()));
+      out.write(reinterpret_cast<const char*>(unit.data()),
+                static_cast<std::streamsize>(unit.size()));
     }
     offset += unit.size();
   }
   out.flush();
-  if (!out) throw Error("cannot write the stream to the output");
+  if (!out)
+    throw Error("cannot write the stream to the output");
   return 0;
 }
 

@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(all.begin() + 1, all.end());
   try {
-    if (all[0] == "init") return RunInit(args, std::cout);
-    if (all[0] == "stream") return RunStream(args, std::cout);
+    if (all[0] == "init")
+      return RunInit(args, std::cout);
+    if (all[0] == "stream")
+      return RunStream(args, std::cout);
     throw UsageError{"unknown command '" + all[0] + "'"};
   } catch (const UsageError& e) {
     std::cerr << "vornalite-tool: " << e.message << "\n" << kUsage;

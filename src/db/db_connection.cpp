@@ -10,8 +10,10 @@ namespace vornalite::db {
 namespace {
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -21,11 +23,13 @@ std::string DataSourceOf(std::string_view connection_string) {
   while (!connection_string.empty()) {
     const std::size_t end = connection_string.find(';');
     const std::string_view part = connection_string.substr(0, end);
-    connection_string = end == std::string_view::npos ? std::string_view()
-                                                      : connection_string.substr(end + 1);
+    connection_string =
+        end == std::string_view::npos ? std::string_view() : connection_string.substr(end + 1);
     const std::size_t eq = part.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (!SameFieldName(Trim(part.substr(0, eq)), "Data Source")) continue;
+    if (eq == std::string_view::npos)
+      continue;
+    if (!SameFieldName(Trim(part.substr(0, eq)), "Data Source"))
+      continue;
     std::string_view value = Trim(part.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
@@ -45,35 +49,44 @@ DbConnection::~DbConnection() {
     // connection discards the transaction all the same.
     engine_.Close();
   }
-  for (DbQuery* query : queries_) query->ConnectionDestroyed();
+  for (DbQuery* query : queries_)
+    query->ConnectionDestroyed();
 }
 
-void DbConnection::Attach(DbQuery* query) { queries_.push_back(query); }
+void DbConnection::Attach(DbQuery* query) {
+  queries_.push_back(query);
+}
 
 void DbConnection::Detach(DbQuery* query) noexcept {
   queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
 }
 
 void DbConnection::ConnectDatabase() {
-  if (Connected()) return;
-  if (BeforeConnect) BeforeConnect(*this);
+  if (Connected())
+    return;
+  if (BeforeConnect)
+    BeforeConnect(*this);
   const std::string path = DataSourceOf(connection_string_);
   if (path.empty())
-    throw EDatabaseError(DbText("Connection string names no Data Source: '%s'", {connection_string_}));
+    throw EDatabaseError(
+        DbText("Connection string names no Data Source: '%s'", {connection_string_}));
   engine_.Open(path, BusyTimeout);
   transaction_level_ = 0;
   posted_by_level_.clear();
 }
 
 void DbConnection::DisconnectDatabase() {
-  if (!Connected()) return;
-  while (TransactionPending()) RollbackTransaction();
+  if (!Connected())
+    return;
+  while (TransactionPending())
+    RollbackTransaction();
   engine_.Close();
   transaction_level_ = 0;
   posted_by_level_.clear();
   // Copy: a query's views may react by touching the list.
   const std::vector<DbQuery*> queries = queries_;
-  for (DbQuery* query : queries) query->ConnectionClosed();
+  for (DbQuery* query : queries)
+    query->ConnectionClosed();
 }
 
 int DbConnection::BeginTransaction() {
@@ -96,7 +109,8 @@ void DbConnection::CommitTransaction() {
     posted_by_level_.pop_back();
     --transaction_level_;
     // What an inner level made stays pending in the level around it.
-    if (inner && !posted_by_level_.empty()) posted_by_level_.back() = true;
+    if (inner && !posted_by_level_.empty())
+      posted_by_level_.back() = true;
   }
 }
 
@@ -124,11 +138,13 @@ void DbConnection::SyncWithEngine() noexcept {
 }
 
 bool DbConnection::ChangesPosted() const {
-  return std::find(posted_by_level_.begin(), posted_by_level_.end(), true) != posted_by_level_.end();
+  return std::find(posted_by_level_.begin(), posted_by_level_.end(), true) !=
+         posted_by_level_.end();
 }
 
 void DbConnection::NoteRowChange() {
-  if (!posted_by_level_.empty()) posted_by_level_.back() = true;
+  if (!posted_by_level_.empty())
+    posted_by_level_.back() = true;
 }
 
 }  // namespace vornalite::db

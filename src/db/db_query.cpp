@@ -20,7 +20,8 @@ namespace {
 // its first column. The query texts are plain "select ... from ..." selects.
 std::string WithRowid(std::string_view select) {
   std::size_t start = 0;
-  while (start < select.size() && std::isspace(static_cast<unsigned char>(select[start]))) ++start;
+  while (start < select.size() && std::isspace(static_cast<unsigned char>(select[start])))
+    ++start;
   constexpr std::string_view kSelect = "select";
   if (select.size() - start <= kSelect.size() ||
       !SameFieldName(select.substr(start, kSelect.size()), kSelect) ||
@@ -33,7 +34,8 @@ std::string Quoted(std::string_view name) {
   std::string out = "\"";
   for (char c : name) {
     out += c;
-    if (c == '"') out += '"';
+    if (c == '"')
+      out += '"';
   }
   return out + '"';
 }
@@ -55,12 +57,16 @@ IntRange RangeOf(FieldType type) {
 }
 
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
   return value;
 }
 
@@ -79,12 +85,14 @@ DbQuery::DbQuery(DbConnection& connection, std::string name, std::string select_
 }
 
 DbQuery::~DbQuery() {
-  if (connection_ != nullptr) connection_->Detach(this);
+  if (connection_ != nullptr)
+    connection_->Detach(this);
 }
 
 int DbQuery::FieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (SameFieldName(fields_[i].name, name)) return static_cast<int>(i);
+    if (SameFieldName(fields_[i].name, name))
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -94,22 +102,28 @@ void DbQuery::Fail(std::string_view pattern, std::initializer_list<std::string_v
 
 int DbQuery::RequireField(std::string_view name) const {
   const int index = FieldIndex(name);
-  if (index < 0) Fail("Field '%s' not found", {name});
+  if (index < 0)
+    Fail("Field '%s' not found", {name});
   return index;
 }
 
 void DbQuery::RequireActive() const {
-  if (!Active()) Fail("Cannot perform this operation on a closed dataset", {});
+  if (!Active())
+    Fail("Cannot perform this operation on a closed dataset", {});
 }
 
 template <typename F>
 void DbQuery::Notify(F&& f, bool always) {
-  if (suspend_count_ > 0 && !always) return;
+  if (suspend_count_ > 0 && !always)
+    return;
   const std::vector<DbQueryView*> views = views_;
-  for (DbQueryView* view : views) f(*view);
+  for (DbQueryView* view : views)
+    f(*view);
 }
 
-void DbQuery::AddView(DbQueryView* view) { views_.push_back(view); }
+void DbQuery::AddView(DbQueryView* view) {
+  views_.push_back(view);
+}
 
 void DbQuery::RemoveView(DbQueryView* view) {
   views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
@@ -126,12 +140,16 @@ bool DbQuery::HasLookupFields() const {
 }
 
 void DbQuery::ActivateQuery() {
-  if (Active()) return;
-  if (connection_ == nullptr) Fail("Missing connection", {});
-  if (!connection_->Connected()) connection_->ConnectDatabase();
+  if (Active())
+    return;
+  if (connection_ == nullptr)
+    Fail("Missing connection", {});
+  if (!connection_->Connected())
+    connection_->ConnectDatabase();
 
   const std::string select = WithRowid(select_text_);
-  if (select.empty()) Fail("Cannot hold the rows of this select: %s", {select_text_});
+  if (select.empty())
+    Fail("Cannot hold the rows of this select: %s", {select_text_});
   Statement statement = connection_->GetEngine().Prepare(select);
 
   // Map and check every data column before reading a single row.
@@ -140,35 +158,49 @@ void DbQuery::ActivateQuery() {
   std::string table;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const FieldDef& field = fields_[i];
-    if (field.kind != FieldKind::fkData) continue;
+    if (field.kind != FieldKind::fkData)
+      continue;
     int found = -1;
     ResultColumn column;
     for (int c = 1; c < columns && found < 0; ++c) {
       column = statement.Column(c);
-      if (SameFieldName(column.name, field.name)) found = c;
+      if (SameFieldName(column.name, field.name))
+        found = c;
     }
-    if (found < 0) Fail("Field '%s' not found", {field.name});
+    if (found < 0)
+      Fail("Field '%s' not found", {field.name});
     if (!SameTypeFamily(field.type, column.type))
       Fail("Type mismatch for field '%s', expecting: %s actual: %s",
            {field.name, FieldTypeName(field.type), FieldTypeName(column.type)});
-    if (table.empty()) table = column.table;
+    if (table.empty())
+      table = column.table;
     source[static_cast<std::size_t>(data_field_slot_[i])] = found;
   }
 
   if (HasLookupFields()) {
-    if (lookup_query_ == nullptr) Fail("No lookup query for the lookup columns", {});
+    if (lookup_query_ == nullptr)
+      Fail("No lookup query for the lookup columns", {});
     lookup_query_->ActivateQuery();
   }
 
+  // Counting the table first costs a fraction of the read and lets the
+  // snapshot be built in place: growing it would move every cell several
+  // times and leave up to half of it as slack for the life of the window.
+  // Should the count be off (another connection writing meanwhile), the
+  // vectors simply grow.
   std::vector<std::int64_t> rowids;
   std::vector<Value> cells;
+  if (!table.empty()) {
+    Statement count = connection_->GetEngine().Prepare("select count(*) from " + Quoted(table));
+    const auto rows = count.Step() ? static_cast<std::size_t>(count.ColumnInt64(0)) : 0;
+    rowids.reserve(rows);
+    cells.reserve(rows * source.size());
+  }
   while (statement.Step()) {
     rowids.push_back(statement.ColumnInt64(0));
-    for (int column : source) cells.push_back(statement.ColumnValue(column));
+    for (int column : source)
+      cells.push_back(statement.ColumnValue(column));
   }
-  // The snapshot lives as long as the window; give back the growth slack.
-  rowids.shrink_to_fit();
-  cells.shrink_to_fit();
 
   table_ = std::move(table);
   rowids_ = std::move(rowids);
@@ -178,7 +210,8 @@ void DbQuery::ActivateQuery() {
   modified_ = false;
   Changed();
   SetState(QueryState::qsBrowsing);
-  if (AfterOpen) AfterOpen(*this);
+  if (AfterOpen)
+    AfterOpen(*this);
 }
 
 void DbQuery::DropRows() noexcept {
@@ -195,7 +228,8 @@ void DbQuery::DropRows() noexcept {
 }
 
 void DbQuery::DeactivateQuery() {
-  if (!Active()) return;
+  if (!Active())
+    return;
   DropRows();
   SetState(QueryState::qsInactive);
 }
@@ -222,12 +256,14 @@ int DbQuery::RowCount() const {
 
 int DbQuery::RowNumber() const {
   RequireActive();
-  if (state_ == QueryState::qsInserting || rowids_.empty()) return -1;
+  if (state_ == QueryState::qsInserting || rowids_.empty())
+    return -1;
   return static_cast<int>(current_) + 1;
 }
 
 void DbQuery::SettlePendingChange() {
-  if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting) return;
+  if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting)
+    return;
   if (modified_) {
     PostRow();
   } else {
@@ -257,11 +293,14 @@ void DbQuery::NextRow() {
 
 void DbQuery::MoveToRow(std::size_t row) {
   RequireActive();
-  if (row == current_ && state_ != QueryState::qsBrowsing) return;
+  if (row == current_ && state_ != QueryState::qsBrowsing)
+    return;
   // Cancelling an unchanged new row removes it, and the rows after it move up.
-  if (state_ == QueryState::qsInserting && !modified_ && row > current_) --row;
+  if (state_ == QueryState::qsInserting && !modified_ && row > current_)
+    --row;
   SettlePendingChange();
-  if (row >= rowids_.size()) Fail("Row %s does not exist", {std::to_string(row + 1)});
+  if (row >= rowids_.size())
+    Fail("Row %s does not exist", {std::to_string(row + 1)});
   current_ = row;
   at_end_ = false;
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
@@ -278,19 +317,24 @@ const Value& DbQuery::StoredCell(std::size_t row, int field_index) const {
 
 Value DbQuery::CellValue(std::size_t row, int field_index) const {
   const FieldDef& field = fields_.at(static_cast<std::size_t>(field_index));
-  if (row >= rowids_.size()) return Value();
-  if (field.kind == FieldKind::fkLookup) return LookupFieldValue(row, field);
+  if (row >= rowids_.size())
+    return Value();
+  if (field.kind == FieldKind::fkLookup)
+    return LookupFieldValue(row, field);
   if (row == current_ && (state_ == QueryState::qsEditing || state_ == QueryState::qsInserting))
-    return edit_cells_[static_cast<std::size_t>(data_field_slot_[static_cast<std::size_t>(field_index)])];
+    return edit_cells_[static_cast<std::size_t>(
+        data_field_slot_[static_cast<std::size_t>(field_index)])];
   return StoredCell(row, field_index);
 }
 
 Value DbQuery::LookupFieldValue(std::size_t row, const FieldDef& field) const {
   const int key_index = FieldIndex(field.key_fields);
-  if (key_index < 0 || lookup_query_ == nullptr) return Value();
+  if (key_index < 0 || lookup_query_ == nullptr)
+    return Value();
   const Value found = lookup_query_->Lookup(field.lookup_key_fields, CellValue(row, key_index),
                                             field.lookup_result_field);
-  if (found.IsNull()) return found;
+  if (found.IsNull())
+    return found;
   // A lookup column holds 8-bit text of its own width; what does not fit the
   // code page or the width is lost, as it is on the device.
   std::string bytes = Utf8ToCp1254(found.ToText());
@@ -301,43 +345,50 @@ Value DbQuery::LookupFieldValue(std::size_t row, const FieldDef& field) const {
 
 Value DbQuery::Lookup(std::string_view key_field, const Value& key,
                       std::string_view result_field) const {
-  if (!Active() || key.IsNull()) return Value();
+  if (!Active() || key.IsNull())
+    return Value();
   const int key_index = FieldIndex(key_field);
   const int result_index = FieldIndex(result_field);
-  if (key_index < 0 || result_index < 0 || fields_[static_cast<std::size_t>(key_index)].kind !=
-                                               FieldKind::fkData)
+  if (key_index < 0 || result_index < 0 ||
+      fields_[static_cast<std::size_t>(key_index)].kind != FieldKind::fkData)
     return Value();
   const std::size_t rows = rowids_.size() - (state_ == QueryState::qsInserting ? 1 : 0);
   if (!key.IsInteger()) {
     for (std::size_t row = 0; row < rows; ++row)
-      if (StoredCell(row, key_index) == key) return CellValue(row, result_index);
+      if (StoredCell(row, key_index) == key)
+        return CellValue(row, result_index);
     return Value();
   }
   if (!lookup_index_valid_ || lookup_index_field_ != key_field) {
     lookup_index_.clear();
     for (std::size_t row = 0; row < rowids_.size(); ++row) {
-      if (state_ == QueryState::qsInserting && row == current_) continue;
+      if (state_ == QueryState::qsInserting && row == current_)
+        continue;
       const Value& cell = StoredCell(row, key_index);
-      if (cell.IsInteger()) lookup_index_.emplace(cell.Integer(), row);
+      if (cell.IsInteger())
+        lookup_index_.emplace(cell.Integer(), row);
     }
     lookup_index_field_ = std::string(key_field);
     lookup_index_valid_ = true;
   }
   const auto it = lookup_index_.find(key.Integer());
-  if (it == lookup_index_.end()) return Value();
+  if (it == lookup_index_.end())
+    return Value();
   return StoredCell(it->second, result_index);
 }
 
 Value DbQuery::ColumnValue(std::string_view name) const {
   RequireActive();
   const int index = RequireField(name);
-  if (rowids_.empty()) return Value();
+  if (rowids_.empty())
+    return Value();
   return CellValue(current_, index);
 }
 
 std::string DbQuery::ColumnText(std::string_view name) const {
   const Value value = ColumnValue(name);
-  if (value.IsText()) return Utf8ToCp1254(value.Text());
+  if (value.IsText())
+    return Utf8ToCp1254(value.Text());
   return value.ToText();
 }
 
@@ -345,7 +396,8 @@ std::int32_t DbQuery::ColumnInteger(std::string_view name) const {
   const Value value = ColumnValue(name);
   const FieldDef& field = fields_[static_cast<std::size_t>(FieldIndex(name))];
   std::optional<std::int64_t> number;
-  if (value.IsNull()) return 0;
+  if (value.IsNull())
+    return 0;
   if (value.IsInteger()) {
     number = value.Integer();
   } else if (value.IsText()) {
@@ -354,7 +406,8 @@ std::int32_t DbQuery::ColumnInteger(std::string_view name) const {
              value.Real() == std::trunc(value.Real()) && std::fabs(value.Real()) < 1e18) {
     number = static_cast<std::int64_t>(value.Real());
   }
-  if (!number) Fail("'%s' is not a valid integer value for field '%s'", {value.ToText(), field.name});
+  if (!number)
+    Fail("'%s' is not a valid integer value for field '%s'", {value.ToText(), field.name});
   if (*number < std::numeric_limits<std::int32_t>::min() ||
       *number > std::numeric_limits<std::int32_t>::max())
     Fail("Value %s of field '%s' is out of range", {std::to_string(*number), field.name});
@@ -362,21 +415,26 @@ std::int32_t DbQuery::ColumnInteger(std::string_view name) const {
 }
 
 void DbQuery::SuspendViews() {
-  if (suspend_count_ == 0) state_at_suspend_ = state_;
+  if (suspend_count_ == 0)
+    state_at_suspend_ = state_;
   ++suspend_count_;
 }
 
 void DbQuery::ResumeViews() {
-  if (suspend_count_ == 0) return;
-  if (--suspend_count_ > 0) return;
-  if (state_ != state_at_suspend_) Notify([this](DbQueryView& v) { v.RowStateChanged(*this); });
+  if (suspend_count_ == 0)
+    return;
+  if (--suspend_count_ > 0)
+    return;
+  if (state_ != state_at_suspend_)
+    Notify([this](DbQueryView& v) { v.RowStateChanged(*this); });
   if (state_ != QueryState::qsInactive && state_at_suspend_ != QueryState::qsInactive)
     Notify([this](DbQueryView& v) { v.AllDataChanged(*this); });
 }
 
 void DbQuery::EditRow() {
   RequireActive();
-  if (state_ != QueryState::qsBrowsing) return;
+  if (state_ != QueryState::qsBrowsing)
+    return;
   if (rowids_.empty()) {
     InsertRow();
     return;
@@ -413,18 +471,23 @@ void DbQuery::SetColumn(std::string_view name, const Value& value) {
   if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting)
     Fail("Dataset not in edit or insert mode", {});
   const FieldDef& field = fields_[static_cast<std::size_t>(index)];
-  if (field.kind != FieldKind::fkData) Fail("Field '%s' cannot be modified", {field.name});
+  if (field.kind != FieldKind::fkData)
+    Fail("Field '%s' cannot be modified", {field.name});
 
   Value stored = value;
   if (IsTextType(field.type) && !value.IsNull()) {
     const std::string text = value.ToText();
-    stored = field.size > 0 ? Value(std::string(Utf8Prefix(text, static_cast<std::size_t>(field.size))))
-                            : Value(text);
+    stored = field.size > 0
+                 ? Value(std::string(Utf8Prefix(text, static_cast<std::size_t>(field.size))))
+                 : Value(text);
   } else if (IsIntegerType(field.type) && !value.IsNull()) {
     std::optional<std::int64_t> number;
-    if (value.IsInteger()) number = value.Integer();
-    if (value.IsText()) number = ParseInteger(value.Text());
-    if (!number) Fail("'%s' is not a valid integer value for field '%s'", {value.ToText(), field.name});
+    if (value.IsInteger())
+      number = value.Integer();
+    if (value.IsText())
+      number = ParseInteger(value.Text());
+    if (!number)
+      Fail("'%s' is not a valid integer value for field '%s'", {value.ToText(), field.name});
     const IntRange range = RangeOf(field.type);
     if (*number < range.low || *number > range.high)
       Fail("%s is not a valid value for field '%s'. The allowed range is %s to %s",
@@ -442,22 +505,23 @@ void DbQuery::SetColumn(std::string_view name, const Value& value) {
 void DbQuery::WriteBack(std::size_t row, std::int64_t rowid) {
   // Read the row back, so that values the engine assigned (a new ID, a
   // default) show at once.
-  Statement read = connection_->GetEngine().Prepare("select rowid, * from " + Quoted(table_) +
-                                                    " where rowid = ?");
-  read.Bind(1, Value(rowid));
+  Engine::Lease read = connection_->GetEngine().PrepareCached("select rowid, * from " +
+                                                              Quoted(table_) + " where rowid = ?");
+  read->Bind(1, Value(rowid));
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * data_field_count_;
-  if (!read.Step()) {
+  if (!read->Step()) {
     std::copy(edit_cells_.begin(), edit_cells_.end(), first);
     return;
   }
-  const int columns = read.ColumnCount();
+  const int columns = read->ColumnCount();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const int slot = data_field_slot_[i];
-    if (slot < 0) continue;
+    if (slot < 0)
+      continue;
     Value value = edit_cells_[static_cast<std::size_t>(slot)];
     for (int c = 1; c < columns; ++c) {
-      if (SameFieldName(read.Column(c).name, fields_[i].name)) {
-        value = read.ColumnValue(c);
+      if (SameFieldName(read->Column(c).name, fields_[i].name)) {
+        value = read->ColumnValue(c);
         break;
       }
     }
@@ -466,7 +530,8 @@ void DbQuery::WriteBack(std::size_t row, std::int64_t rowid) {
 }
 
 void DbQuery::PostRow() {
-  if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting) return;
+  if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting)
+    return;
   Engine& engine = connection_->GetEngine();
   std::int64_t rowid = rowids_[current_];
 
@@ -476,8 +541,10 @@ void DbQuery::PostRow() {
     std::vector<const Value*> params;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const int slot = data_field_slot_[i];
-      if (slot < 0 || !edit_changed_[static_cast<std::size_t>(slot)]) continue;
-      if (!params.empty()) sql += ", ";
+      if (slot < 0 || !edit_changed_[static_cast<std::size_t>(slot)])
+        continue;
+      if (!params.empty())
+        sql += ", ";
       sql += Quoted(fields_[i].name) + " = ?";
       params.push_back(&edit_cells_[static_cast<std::size_t>(slot)]);
     }
@@ -487,13 +554,15 @@ void DbQuery::PostRow() {
       // Optimistic check: the row must still hold what was read, or another
       // connection changed it meanwhile and this update would overwrite that.
       for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (data_field_slot_[i] < 0) continue;
+        if (data_field_slot_[i] < 0)
+          continue;
         where += " and " + Quoted(fields_[i].name) + " is ?";
         params.push_back(&StoredCell(current_, static_cast<int>(i)));
       }
-      Statement update = engine.Prepare(sql + where);
-      for (std::size_t p = 0; p < params.size(); ++p) update.Bind(static_cast<int>(p + 1), *params[p]);
-      if (update.Execute() == 0)
+      Engine::Lease update = engine.PrepareCached(sql + where);
+      for (std::size_t p = 0; p < params.size(); ++p)
+        update->Bind(static_cast<int>(p + 1), *params[p]);
+      if (update->Execute() == 0)
         throw EEngineError(DbText("Row cannot be located for updating. Some values may have been "
                                   "changed since it was last read."),
                            -1);
@@ -505,7 +574,8 @@ void DbQuery::PostRow() {
     std::vector<const Value*> params;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const int slot = data_field_slot_[i];
-      if (slot < 0 || !edit_changed_[static_cast<std::size_t>(slot)]) continue;
+      if (slot < 0 || !edit_changed_[static_cast<std::size_t>(slot)])
+        continue;
       if (!params.empty()) {
         columns += ", ";
         marks += ", ";
@@ -514,13 +584,13 @@ void DbQuery::PostRow() {
       marks += "?";
       params.push_back(&edit_cells_[static_cast<std::size_t>(slot)]);
     }
-    const std::string sql = params.empty()
-                                ? "insert into " + Quoted(table_) + " default values"
-                                : "insert into " + Quoted(table_) + " (" + columns +
-                                      ") values (" + marks + ")";
-    Statement insert = engine.Prepare(sql);
-    for (std::size_t p = 0; p < params.size(); ++p) insert.Bind(static_cast<int>(p + 1), *params[p]);
-    insert.Execute();
+    const std::string sql = params.empty() ? "insert into " + Quoted(table_) + " default values"
+                                           : "insert into " + Quoted(table_) + " (" + columns +
+                                                 ") values (" + marks + ")";
+    Engine::Lease insert = engine.PrepareCached(sql);
+    for (std::size_t p = 0; p < params.size(); ++p)
+      insert->Bind(static_cast<int>(p + 1), *params[p]);
+    insert->Execute();
     rowid = engine.LastInsertRowid();
     connection_->NoteRowChange();
   }
@@ -544,7 +614,8 @@ void DbQuery::CancelRow() {
     Notify([this](DbQueryView& v) { v.RowDataChanged(*this, current_); });
     return;
   }
-  if (state_ != QueryState::qsInserting) return;
+  if (state_ != QueryState::qsInserting)
+    return;
   edit_cells_.clear();
   edit_changed_.clear();
   modified_ = false;
@@ -560,7 +631,8 @@ void DbQuery::RemoveCurrentRow() {
   rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(row));
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * data_field_count_;
   cells_.erase(first, first + data_field_count_);
-  if (current_ >= rowids_.size() && current_ > 0) current_ = rowids_.size() - 1;
+  if (current_ >= rowids_.size() && current_ > 0)
+    current_ = rowids_.size() - 1;
   at_end_ = rowids_.empty();
   Changed();
   Notify([this, row](DbQueryView& v) { v.RowRemoved(*this, row); });
@@ -572,18 +644,22 @@ void DbQuery::DeleteRow() {
     CancelRow();
     return;
   }
-  if (state_ == QueryState::qsEditing) CancelRow();
-  if (rowids_.empty()) Fail("Cannot perform this operation on an empty dataset", {});
+  if (state_ == QueryState::qsEditing)
+    CancelRow();
+  if (rowids_.empty())
+    Fail("Cannot perform this operation on an empty dataset", {});
 
   std::string sql = "delete from " + Quoted(table_) + " where rowid = ?";
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (data_field_slot_[i] >= 0) sql += " and " + Quoted(fields_[i].name) + " is ?";
-  Statement remove = connection_->GetEngine().Prepare(sql);
-  remove.Bind(1, Value(rowids_[current_]));
+    if (data_field_slot_[i] >= 0)
+      sql += " and " + Quoted(fields_[i].name) + " is ?";
+  Engine::Lease remove = connection_->GetEngine().PrepareCached(sql);
+  remove->Bind(1, Value(rowids_[current_]));
   int param = 2;
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (data_field_slot_[i] >= 0) remove.Bind(param++, StoredCell(current_, static_cast<int>(i)));
-  if (remove.Execute() == 0)
+    if (data_field_slot_[i] >= 0)
+      remove->Bind(param++, StoredCell(current_, static_cast<int>(i)));
+  if (remove->Execute() == 0)
     throw EEngineError(DbText("Row cannot be located for deleting. Some values may have been "
                               "changed since it was last read."),
                        -1);

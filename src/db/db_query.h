@@ -97,7 +97,8 @@ class DbQuery {
 
   int RequireField(std::string_view name) const;
   void RequireActive() const;
-  [[noreturn]] void Fail(std::string_view pattern, std::initializer_list<std::string_view> args) const;
+  [[noreturn]] void Fail(std::string_view pattern,
+                         std::initializer_list<std::string_view> args) const;
   void SettlePendingChange();
   void SetState(QueryState state);
   bool HasLookupFields() const;

@@ -22,11 +22,15 @@ std::string Upper(const char* text) {
   return out;
 }
 
-int ToInt(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+int ToInt(std::size_t size) {
+  return size > INT_MAX ? INT_MAX : static_cast<int>(size);
+}
 
 }  // namespace
 
-void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const noexcept {
+  sqlite3_finalize(stmt);
+}
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   sqlite3_stmt* raw = nullptr;
@@ -37,7 +41,9 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   stmt_.reset(raw);
 }
 
-void Statement::Fail() const { ThrowEngine(db_); }
+void Statement::Fail() const {
+  ThrowEngine(db_);
+}
 
 void Statement::Bind(int index, const Value& value) {
   sqlite3_stmt* s = stmt_.get();
@@ -55,13 +61,16 @@ void Statement::Bind(int index, const Value& value) {
     const std::string& b = value.BlobValue().bytes;
     rc = sqlite3_bind_blob64(s, index, b.data(), b.size(), SQLITE_TRANSIENT);
   }
-  if (rc != SQLITE_OK) Fail();
+  if (rc != SQLITE_OK)
+    Fail();
 }
 
 bool Statement::Step() {
   const int rc = sqlite3_step(stmt_.get());
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
   // The statement's own result code is the informative one; reset so the
   // connection's error text matches it and the statement holds no lock.
   sqlite3_reset(stmt_.get());
@@ -79,16 +88,20 @@ void Statement::Reset() {
   sqlite3_clear_bindings(stmt_.get());
 }
 
-int Statement::ColumnCount() const { return sqlite3_column_count(stmt_.get()); }
+int Statement::ColumnCount() const {
+  return sqlite3_column_count(stmt_.get());
+}
 
 ResultColumn Statement::Column(int index) const {
   sqlite3_stmt* s = stmt_.get();
   ResultColumn column;
-  if (const char* name = sqlite3_column_name(s, index)) column.name = name;
+  if (const char* name = sqlite3_column_name(s, index))
+    column.name = name;
   const char* table = sqlite3_column_table_name(s, index);
   const char* origin = sqlite3_column_origin_name(s, index);
   const char* declared = sqlite3_column_decltype(s, index);
-  if (table == nullptr || origin == nullptr) return column;  // an expression
+  if (table == nullptr || origin == nullptr)
+    return column;  // an expression
   column.table = table;
   bool rowid_alias = false;
   const char* meta_type = nullptr;
@@ -131,9 +144,13 @@ std::int64_t Statement::ColumnInt64(int index) const {
   return sqlite3_column_int64(stmt_.get(), index);
 }
 
-void Engine::Closer::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void Engine::Closer::operator()(sqlite3* db) const noexcept {
+  sqlite3_close_v2(db);
+}
 
-Engine::~Engine() { Close(); }
+Engine::~Engine() {
+  Close();
+}
 
 void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeout) {
   Close();
@@ -141,17 +158,21 @@ void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeou
     throw EEngineError("Cannot open database '" + path + "': " + why, code);
   };
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) fail("file not found", SQLITE_CANTOPEN);
-  if (S_ISDIR(st.st_mode)) fail("it is a directory", SQLITE_CANTOPEN);
+  if (::stat(path.c_str(), &st) != 0)
+    fail("file not found", SQLITE_CANTOPEN);
+  if (S_ISDIR(st.st_mode))
+    fail("it is a directory", SQLITE_CANTOPEN);
   // SQLite would happily turn an empty file into a new database; an empty
   // file here is a damaged or wrong file, not a channel list.
-  if (st.st_size == 0) fail("file is empty, not a database", SQLITE_NOTADB);
+  if (st.st_size == 0)
+    fail("file is empty, not a database", SQLITE_NOTADB);
 
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
-  if (rc != SQLITE_OK) fail(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), rc);
+  if (rc != SQLITE_OK)
+    fail(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), rc);
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
   // Reading the journal mode reads the file header, so a file that is no
@@ -168,12 +189,14 @@ void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeou
 }
 
 void Engine::Close() noexcept {
+  cache_.clear();
   db_.reset();
   level_ = 0;
 }
 
 sqlite3* Engine::Handle() const {
-  if (!db_) throw EEngineError("database connection is closed", SQLITE_MISUSE);
+  if (!db_)
+    throw EEngineError("database connection is closed", SQLITE_MISUSE);
   return db_.get();
 }
 
@@ -186,7 +209,8 @@ int Engine::BeginTrans() {
 
 void Engine::CommitTrans() {
   Handle();
-  if (level_ == 0) throw EEngineError("cannot commit - no transaction is active", SQLITE_ERROR);
+  if (level_ == 0)
+    throw EEngineError("cannot commit - no transaction is active", SQLITE_ERROR);
   try {
     Execute(level_ == 1 ? std::string("COMMIT") : "RELEASE level" + std::to_string(level_));
   } catch (...) {
@@ -198,7 +222,8 @@ void Engine::CommitTrans() {
 
 void Engine::RollbackTrans() {
   Handle();
-  if (level_ == 0) throw EEngineError("cannot rollback - no transaction is active", SQLITE_ERROR);
+  if (level_ == 0)
+    throw EEngineError("cannot rollback - no transaction is active", SQLITE_ERROR);
   try {
     if (level_ == 1) {
       Execute("ROLLBACK");
@@ -214,17 +239,30 @@ void Engine::RollbackTrans() {
 }
 
 void Engine::SyncLevelAfterFailure() noexcept {
-  if (db_ && sqlite3_get_autocommit(db_.get()) != 0) level_ = 0;
+  if (db_ && sqlite3_get_autocommit(db_.get()) != 0)
+    level_ = 0;
 }
 
-Statement Engine::Prepare(std::string_view sql) { return Statement(Handle(), sql); }
+Statement Engine::Prepare(std::string_view sql) {
+  return Statement(Handle(), sql);
+}
+
+Engine::Lease Engine::PrepareCached(const std::string& sql) {
+  auto it = cache_.find(sql);
+  if (it == cache_.end())
+    it = cache_.emplace(sql, Statement(Handle(), sql)).first;
+  return Lease(it->second);
+}
 
 void Engine::Execute(std::string_view sql) {
   sqlite3* db = Handle();
   const std::string text(sql);
-  if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowEngine(db);
+  if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    ThrowEngine(db);
 }
 
-std::int64_t Engine::LastInsertRowid() const { return sqlite3_last_insert_rowid(Handle()); }
+std::int64_t Engine::LastInsertRowid() const {
+  return sqlite3_last_insert_rowid(Handle());
+}
 
 }  // namespace vornalite::db

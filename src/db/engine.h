@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "db/field.h"
 #include "db/value.h"
@@ -80,6 +81,22 @@ class Engine {
 
   Statement Prepare(std::string_view sql);
   void Execute(std::string_view sql);
+
+  // A statement kept prepared for the life of the connection, for the row
+  // changes that repeat with the same text. The lease resets it when it ends,
+  // so no statement keeps a read or write lock alive between uses.
+  class Lease {
+   public:
+    explicit Lease(Statement& statement) : statement_(&statement) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() { statement_->Reset(); }
+    Statement* operator->() const { return statement_; }
+
+   private:
+    Statement* statement_;
+  };
+  Lease PrepareCached(const std::string& sql);
   std::int64_t LastInsertRowid() const;
 
  private:
@@ -91,7 +108,9 @@ class Engine {
   // transaction on its own (an I/O error, a full disk); the level follows it.
   void SyncLevelAfterFailure() noexcept;
 
+  // Declared after db_ so that the statements are finalized first.
   std::unique_ptr<sqlite3, Closer> db_;
+  std::unordered_map<std::string, Statement> cache_;
   int level_ = 0;
 };
 

@@ -6,7 +6,9 @@
 namespace vornalite::db {
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -37,32 +39,44 @@ std::string_view FieldTypeName(FieldType type) {
 }
 
 FieldType FieldTypeFromDeclared(std::string_view declared, bool is_rowid_alias) {
-  if (is_rowid_alias) return FieldType::ftAutoInc;
+  if (is_rowid_alias)
+    return FieldType::ftAutoInc;
   // Drop a length or precision such as "(16)" and fold case and blanks, so
   // "nvarchar (12)" and "NVARCHAR(12)" both read as NVARCHAR.
   std::string base;
   for (char c : declared) {
-    if (c == '(') break;
+    if (c == '(')
+      break;
     base += Upper(c);
   }
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  while (!base.empty() && base.front() == ' ') base.erase(base.begin());
+  while (!base.empty() && base.back() == ' ')
+    base.pop_back();
+  while (!base.empty() && base.front() == ' ')
+    base.erase(base.begin());
   std::string folded;
   for (char c : base) {
-    if (c == ' ' && !folded.empty() && folded.back() == ' ') continue;
+    if (c == ' ' && !folded.empty() && folded.back() == ' ')
+      continue;
     folded += c;
   }
 
-  if (folded == "SMALLINT") return FieldType::ftSmallint;
-  if (folded == "INT" || folded == "INTEGER" || folded == "MEDIUMINT") return FieldType::ftInteger;
-  if (folded == "WORD" || folded == "UNSIGNED SMALLINT") return FieldType::ftWord;
-  if (folded == "BIGINT" || folded == "INT8") return FieldType::ftLargeint;
-  if (folded == "CHAR" || folded == "VARCHAR") return FieldType::ftString;
+  if (folded == "SMALLINT")
+    return FieldType::ftSmallint;
+  if (folded == "INT" || folded == "INTEGER" || folded == "MEDIUMINT")
+    return FieldType::ftInteger;
+  if (folded == "WORD" || folded == "UNSIGNED SMALLINT")
+    return FieldType::ftWord;
+  if (folded == "BIGINT" || folded == "INT8")
+    return FieldType::ftLargeint;
+  if (folded == "CHAR" || folded == "VARCHAR")
+    return FieldType::ftString;
   if (folded == "NCHAR" || folded == "NVARCHAR" || folded == "TEXT" || folded == "MEMO" ||
       folded == "CLOB")
     return FieldType::ftWideString;
-  if (folded == "REAL" || folded == "FLOAT" || folded == "DOUBLE") return FieldType::ftFloat;
-  if (folded == "BOOLEAN") return FieldType::ftBoolean;
+  if (folded == "REAL" || folded == "FLOAT" || folded == "DOUBLE")
+    return FieldType::ftFloat;
+  if (folded == "BOOLEAN")
+    return FieldType::ftBoolean;
   return FieldType::ftUnknown;
 }
 
@@ -76,14 +90,16 @@ bool IsTextType(FieldType type) {
 }
 
 bool SameTypeFamily(FieldType expected, FieldType actual) {
-  if (IsIntegerType(expected)) return IsIntegerType(actual);
-  if (IsTextType(expected)) return IsTextType(actual);
+  if (IsIntegerType(expected))
+    return IsIntegerType(actual);
+  if (IsTextType(expected))
+    return IsTextType(actual);
   return expected == actual;
 }
 
 bool SameFieldName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 }  // namespace vornalite::db

@@ -74,7 +74,9 @@ struct Closer {
 
 }  // namespace
 
-const char* ChannelSchemaSql() { return kSchema; }
+const char* ChannelSchemaSql() {
+  return kSchema;
+}
 
 void CreateChannelDatabase(const std::string& path, bool with_sample) {
   // Claim the name first, so an existing file, or one a second process makes
@@ -82,7 +84,8 @@ void CreateChannelDatabase(const std::string& path, bool with_sample) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int err = errno;
-    if (err == EEXIST) throw Error("'" + path + "' exists already; it is left as it is");
+    if (err == EEXIST)
+      throw Error("'" + path + "' exists already; it is left as it is");
     throw Error("Cannot create '" + path + "': " + std::strerror(err));
   }
   ::close(fd);
@@ -94,7 +97,8 @@ void CreateChannelDatabase(const std::string& path, bool with_sample) {
       throw Error(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     Exec(raw, "PRAGMA journal_mode=WAL; BEGIN;");
     Exec(raw, kSchema);
-    if (with_sample) Exec(raw, kSample);
+    if (with_sample)
+      Exec(raw, kSample);
     Exec(raw, "COMMIT;");
   } catch (const Error& e) {
     ::unlink(path.c_str());

@@ -52,7 +52,8 @@ TEST(ConnectFailureTest, BadFilesFailAtConnectAndAreLeftUntouched) {
   for (const Case& c : cases) {
     TempDir dir;
     ScopedChdir in(dir.path());
-    if (c.content != nullptr) std::ofstream(db::kDatabaseFileName) << c.content;
+    if (c.content != nullptr)
+      std::ofstream(db::kDatabaseFileName) << c.content;
     const long size_before = FileSize(db::kDatabaseFileName);
     db::DbConnection connection;
     db::UseChannelDatabase(connection);
@@ -60,7 +61,8 @@ TEST(ConnectFailureTest, BadFilesFailAtConnectAndAreLeftUntouched) {
     EXPECT_EQ(MESSAGE_OF(satellites->ActivateQuery()), c.message);
     EXPECT_FALSE(connection.Connected());
     EXPECT_FALSE(satellites->Active());
-    EXPECT_EQ(FileSize(db::kDatabaseFileName), size_before) << "the file must not be created or changed";
+    EXPECT_EQ(FileSize(db::kDatabaseFileName), size_before)
+        << "the file must not be created or changed";
   }
 }
 
@@ -80,7 +82,8 @@ TEST_F(ConnectionTest, EndingATransactionThatIsNotThereFailsAndChangesNothing) {
   EXPECT_EQ(MESSAGE_OF(connection_.CommitTransaction()), "database connection is closed");
   EXPECT_EQ(MESSAGE_OF(connection_.BeginTransaction()), "database connection is closed");
   connection_.ConnectDatabase();
-  EXPECT_EQ(MESSAGE_OF(connection_.CommitTransaction()), "cannot commit - no transaction is active");
+  EXPECT_EQ(MESSAGE_OF(connection_.CommitTransaction()),
+            "cannot commit - no transaction is active");
   EXPECT_EQ(MESSAGE_OF(connection_.RollbackTransaction()),
             "cannot rollback - no transaction is active");
   EXPECT_EQ(connection_.TransactionLevel(), 0);

@@ -53,14 +53,14 @@ class ChannelDbTest : public ::testing::Test {
 };
 
 // The message of the exception that statement throws, or "" when none.
-#define MESSAGE_OF(statement)         \
-  [&]() -> std::string {              \
-    try {                             \
-      statement;                      \
+#define MESSAGE_OF(statement)           \
+  [&]() -> std::string {                \
+    try {                               \
+      statement;                        \
     } catch (const std::exception& e) { \
-      return e.what();                \
-    }                                 \
-    return "";                        \
+      return e.what();                  \
+    }                                   \
+    return "";                          \
   }()
 
 }  // namespace vornalite::test

@@ -111,20 +111,23 @@ TEST_F(EditTest, CancellingAnInsertRemovesTheNewRow) {
 
 TEST_F(EditTest, DeletingWritesAtOnceAndKeepsAValidCurrentRow) {
   OpenAll();
-  for (int i = 0; i < 3; ++i) transponders_->NextRow();
+  for (int i = 0; i < 3; ++i)
+    transponders_->NextRow();
   transponders_->DeleteRow();
   EXPECT_EQ(transponders_->RowCount(), 3);
   EXPECT_EQ(transponders_->RowNumber(), 3);
   EXPECT_EQ(Stored("SELECT count(*) FROM Transponders WHERE Name='Orphan'"), "0");
-  while (transponders_->RowCount() > 0) transponders_->DeleteRow();
+  while (transponders_->RowCount() > 0)
+    transponders_->DeleteRow();
   EXPECT_TRUE(transponders_->AtEnd());
   EXPECT_EQ(MESSAGE_OF(transponders_->DeleteRow()),
             "Transponders: Cannot perform this operation on an empty dataset");
 }
 
 TEST_F(EditTest, ARefusedPostKeepsTheRowsStateAndChanges) {
-  ExecSql(Path(), "CREATE TRIGGER NoLowFrequency BEFORE UPDATE ON Transponders "
-                  "WHEN NEW.Frequency < 10000 BEGIN SELECT RAISE(ABORT, 'frequency too low'); END;");
+  ExecSql(Path(),
+          "CREATE TRIGGER NoLowFrequency BEFORE UPDATE ON Transponders "
+          "WHEN NEW.Frequency < 10000 BEGIN SELECT RAISE(ABORT, 'frequency too low'); END;");
   OpenAll();
   transponders_->EditRow();
   transponders_->SetColumn("Frequency", 9000);
@@ -140,8 +143,9 @@ TEST_F(EditTest, ARefusedPostKeepsTheRowsStateAndChanges) {
 
 TEST_F(EditTest, ARowChangedOrDeletedElsewhereIsNeverOverwrittenSilently) {
   OpenAll();
-  ExecSql(Path(), "UPDATE Transponders SET Frequency = 11111 WHERE Name = 'TRT';"
-                  "DELETE FROM Transponders WHERE Name = 'Rai';");
+  ExecSql(Path(),
+          "UPDATE Transponders SET Frequency = 11111 WHERE Name = 'TRT';"
+          "DELETE FROM Transponders WHERE Name = 'Rai';");
   transponders_->EditRow();
   transponders_->SetColumn("Name", "Mine");
   EXPECT_EQ(MESSAGE_OF(transponders_->PostRow()),

@@ -23,7 +23,8 @@ std::vector<std::string> WalkNames(db::DbQuery& query) {
 
 TEST_F(QueryTest, TranspondersComeBySatelliteThenIdAndSatellitesByAscendingId) {
   OpenAll();
-  EXPECT_EQ(WalkNames(*transponders_), (std::vector<std::string>{"TRT", "Şov TV", "Rai", "Orphan"}));
+  EXPECT_EQ(WalkNames(*transponders_),
+            (std::vector<std::string>{"TRT", "Şov TV", "Rai", "Orphan"}));
   EXPECT_EQ(WalkNames(*satellites_), (std::vector<std::string>{"Türksat", "Hotbird", "Astra"}));
 }
 
@@ -33,7 +34,8 @@ TEST_F(QueryTest, RowNumberRunsFromOneToRowCountAndStaysOnTheLastRowAtEnd) {
   EXPECT_EQ(q.RowCount(), 4);
   EXPECT_EQ(q.RowNumber(), 1);
   EXPECT_FALSE(q.AtEnd());
-  for (int i = 0; i < 3; ++i) q.NextRow();
+  for (int i = 0; i < 3; ++i)
+    q.NextRow();
   EXPECT_EQ(q.RowNumber(), 4);
   EXPECT_FALSE(q.AtEnd());
   q.NextRow();
@@ -82,7 +84,9 @@ TEST_F(QueryTest, SatNameIsNullWhileTheSatelliteQueryIsInactive) {
 TEST_F(QueryTest, SatNameIsEightBitTextOfAtMostSixteenBytes) {
   ExecSql(Path(), "UPDATE Satalites SET Name = 'Şebeke Uydusu Uzun Ad' WHERE ID = 1");
   OpenAll();
-  EXPECT_EQ(transponders_->ColumnText("SatName"), "\xDE" "ebeke Uydusu Uz");
+  EXPECT_EQ(transponders_->ColumnText("SatName"),
+            "\xDE"
+            "ebeke Uydusu Uz");
   EXPECT_EQ(transponders_->ColumnValue("SatName").ToText(), "Şebeke Uydusu Uz");
 }
 
@@ -102,7 +106,8 @@ TEST_F(QueryTest, ColumnNamesIgnoreCaseAndUnknownNamesFailWithTheQueryName) {
   EXPECT_EQ(transponders_->ColumnText("name"), "TRT");
   EXPECT_EQ(transponders_->ColumnInteger("FREQUENCY"), 11054);
   EXPECT_EQ(MESSAGE_OF(transponders_->ColumnText("Band")), "Transponders: Field 'Band' not found");
-  EXPECT_EQ(MESSAGE_OF(transponders_->ColumnInteger("Band")), "Transponders: Field 'Band' not found");
+  EXPECT_EQ(MESSAGE_OF(transponders_->ColumnInteger("Band")),
+            "Transponders: Field 'Band' not found");
 }
 
 TEST_F(QueryTest, ColumnTextIsWindows1254AndIntegersAreDigits) {
@@ -123,8 +128,9 @@ TEST_F(QueryTest, NullReadsAsZeroOrEmptyText) {
 }
 
 TEST_F(QueryTest, StoredValuesThatAreNoThirtyTwoBitIntegerFailClearly) {
-  ExecSql(Path(), "UPDATE Transponders SET Frequency = 'abc' WHERE Name = 'TRT';"
-                  "UPDATE Transponders SET Frequency = 5000000000 WHERE Name = 'Rai';");
+  ExecSql(Path(),
+          "UPDATE Transponders SET Frequency = 'abc' WHERE Name = 'TRT';"
+          "UPDATE Transponders SET Frequency = 5000000000 WHERE Name = 'Rai';");
   OpenAll();
   EXPECT_EQ(MESSAGE_OF(transponders_->ColumnInteger("Frequency")),
             "Transponders: 'abc' is not a valid integer value for field 'Frequency'");

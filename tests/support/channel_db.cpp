@@ -16,10 +16,11 @@ struct Closer {
 
 std::unique_ptr<sqlite3, Closer> Open(const std::string& path) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
-  if (rc != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+  if (rc != SQLITE_OK)
+    throw std::runtime_error("cannot open " + path);
   sqlite3_busy_timeout(raw, 5000);
   return db;
 }
@@ -48,13 +49,15 @@ std::vector<std::string> QueryColumn(const std::string& path, const std::string&
     const auto* text = sqlite3_column_text(raw, 0);
     out.push_back(text == nullptr ? "NULL" : reinterpret_cast<const char*>(text));
   }
-  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.get()));
+  if (rc != SQLITE_DONE)
+    throw std::runtime_error(sqlite3_errmsg(db.get()));
   return out;
 }
 
 void MakeChannelDb(const std::string& path, const std::string& extra_sql) {
   db::CreateChannelDatabase(path, false);
-  if (!extra_sql.empty()) ExecSql(path, extra_sql);
+  if (!extra_sql.empty())
+    ExecSql(path, extra_sql);
 }
 
 }  // namespace vornalite::test

@@ -27,10 +27,12 @@ ToolRun RunTool(const std::string& dir, const std::string& args, bool merge_stde
                               (merge_stderr ? " 2>&1" : " 2>/dev/null");
   ToolRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
+  if (pipe == nullptr)
+    return run;
   std::array<char, 4096> buffer{};
   std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    run.out.append(buffer.data(), n);
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -78,10 +80,13 @@ TEST(ToolTest, StreamWritesTheExactBytesAndTheHexDumpShowsTheSameUnits) {
   std::istringstream lines(hex.out);
   std::string line;
   std::vector<std::string> all;
-  while (std::getline(lines, line)) all.push_back(line);
+  while (std::getline(lines, line))
+    all.push_back(line);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0], "00000000  55 55 55 55 55 55 55 55  55 55 55 55 55 5a 52 56  |UUUUUUUUUUUUUZRV|");
-  EXPECT_EQ(all[2], "00000020  41 42 43 44 20 20 20 20  20 20 01 c8 32 c8 af 00  |ABCD      ..2...|");
+  EXPECT_EQ(all[0],
+            "00000000  55 55 55 55 55 55 55 55  55 55 55 55 55 5a 52 56  |UUUUUUUUUUUUUZRV|");
+  EXPECT_EQ(all[2],
+            "00000020  41 42 43 44 20 20 20 20  20 20 01 c8 32 c8 af 00  |ABCD      ..2...|");
 }
 
 TEST(ToolTest, StreamWithoutADatabaseFailsClearlyAndCreatesNothing) {

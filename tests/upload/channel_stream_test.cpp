@@ -16,7 +16,8 @@ using upload::Unit;
 Unit Bytes(std::initializer_list<int> bytes) {
   Unit unit{};
   std::size_t i = 0;
-  for (int b : bytes) unit[i++] = static_cast<std::uint8_t>(b);
+  for (int b : bytes)
+    unit[i++] = static_cast<std::uint8_t>(b);
   return unit;
 }
 
@@ -35,8 +36,7 @@ class ChannelStreamTest : public ::testing::Test {
   ScopedChdir chdir_{dir_.path()};
   db::DbConnection connection_;
   std::unique_ptr<db::DbQuery> satellites_ = db::MakeSatelliteQuery(connection_);
-  std::unique_ptr<db::DbQuery> transponders_ =
-      db::MakeTransponderQuery(connection_, *satellites_);
+  std::unique_ptr<db::DbQuery> transponders_ = db::MakeTransponderQuery(connection_, *satellites_);
 };
 
 TEST_F(ChannelStreamTest, PreambleThenSatellitesThenTranspondersInTheirOrder) {
@@ -47,12 +47,13 @@ TEST_F(ChannelStreamTest, PreambleThenSatellitesThenTranspondersInTheirOrder) {
       "INSERT INTO Transponders VALUES (1, 1, 'A1', 70000, NULL, -1);");
   ASSERT_EQ(units.size(), 1u + 2u + 3u);
   EXPECT_EQ(units[0], upload::UploadPreamble);
-  EXPECT_EQ(units[1], upload::EncodeSatelliteNameRecord("\xDE" "at A"));
+  EXPECT_EQ(units[1], upload::EncodeSatelliteNameRecord("\xDE"
+                                                        "at A"));
   EXPECT_EQ(units[2], upload::EncodeSatelliteNameRecord("Sat B"));
-  EXPECT_EQ(units[3], Bytes({'A', '1', 32, 32, 32, 32, 32, 32, 32, 32, 0x00, 0x70, 0x11, 0xFF,
-                             0xFF, 0x00}));
-  EXPECT_EQ(units[4], Bytes({'A', '2', 32, 32, 32, 32, 32, 32, 32, 32, 0x01, 0xF8, 0x2A, 0x30,
-                             0x75, 0x00}));
+  EXPECT_EQ(units[3],
+            Bytes({'A', '1', 32, 32, 32, 32, 32, 32, 32, 32, 0x00, 0x70, 0x11, 0xFF, 0xFF, 0x00}));
+  EXPECT_EQ(units[4],
+            Bytes({'A', '2', 32, 32, 32, 32, 32, 32, 32, 32, 0x01, 0xF8, 0x2A, 0x30, 0x75, 0x00}));
   EXPECT_EQ(units[5], upload::EncodeTransponderRecord("B1", "Ver", 12000, 27500));
   // The walk leaves the satellites on their last row.
   EXPECT_EQ(satellites_->RowNumber(), 2);
@@ -86,8 +87,8 @@ TEST_F(ChannelStreamTest, ProgressIsReportedBeforeEachTransponder) {
     void Write(const Unit&) override { log.push_back("unit"); }
   } recorder;
   upload::StreamChannelList(*satellites_, *transponders_, recorder);
-  EXPECT_EQ(recorder.log, (std::vector<std::string>{"unit", "row1", "unit", "row2", "unit", "row3",
-                                                    "unit"}));
+  EXPECT_EQ(recorder.log,
+            (std::vector<std::string>{"unit", "row1", "unit", "row2", "unit", "row3", "unit"}));
 }
 
 }  // namespace
