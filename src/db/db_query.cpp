@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "db/codepage.h"
 #include "db/db_connection.h"
@@ -205,8 +206,11 @@ void DbQuery::ActivateQuery() {
   table_ = std::move(table);
   rowids_ = std::move(rowids);
   cells_ = std::move(cells);
+  order_.resize(rowids_.size());
+  std::iota(order_.begin(), order_.end(), std::uint32_t{0});
+  free_slots_.clear();
   current_ = 0;
-  at_end_ = rowids_.empty();
+  at_end_ = order_.empty();
   modified_ = false;
   Changed();
   SetState(QueryState::qsBrowsing);
@@ -219,6 +223,9 @@ void DbQuery::DropRows() noexcept {
   rowids_.shrink_to_fit();
   cells_.clear();
   cells_.shrink_to_fit();
+  order_.clear();
+  order_.shrink_to_fit();
+  free_slots_.clear();
   edit_cells_.clear();
   edit_changed_.clear();
   modified_ = false;
@@ -250,13 +257,13 @@ void DbQuery::ConnectionDestroyed() noexcept {
 
 int DbQuery::RowCount() const {
   RequireActive();
-  const std::size_t held = rowids_.size() - (state_ == QueryState::qsInserting ? 1 : 0);
+  const std::size_t held = order_.size() - (state_ == QueryState::qsInserting ? 1 : 0);
   return static_cast<int>(held);
 }
 
 int DbQuery::RowNumber() const {
   RequireActive();
-  if (state_ == QueryState::qsInserting || rowids_.empty())
+  if (state_ == QueryState::qsInserting || order_.empty())
     return -1;
   return static_cast<int>(current_) + 1;
 }
@@ -275,14 +282,14 @@ void DbQuery::FirstRow() {
   RequireActive();
   SettlePendingChange();
   current_ = 0;
-  at_end_ = rowids_.empty();
+  at_end_ = order_.empty();
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
 }
 
 void DbQuery::NextRow() {
   RequireActive();
   SettlePendingChange();
-  if (current_ + 1 < rowids_.size()) {
+  if (current_ + 1 < order_.size()) {
     ++current_;
     at_end_ = false;
     Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
@@ -299,15 +306,19 @@ void DbQuery::MoveToRow(std::size_t row) {
   if (state_ == QueryState::qsInserting && !modified_ && row > current_)
     --row;
   SettlePendingChange();
-  if (row >= rowids_.size())
+  if (row >= order_.size())
     Fail("Row %s does not exist", {std::to_string(row + 1)});
   current_ = row;
   at_end_ = false;
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
 }
 
+std::size_t DbQuery::RowStart(std::size_t row) const {
+  return std::size_t{order_[row]} * static_cast<std::size_t>(data_field_count_);
+}
+
 std::size_t DbQuery::CellIndex(std::size_t row, int field_index) const {
-  return row * static_cast<std::size_t>(data_field_count_) +
+  return RowStart(row) +
          static_cast<std::size_t>(data_field_slot_[static_cast<std::size_t>(field_index)]);
 }
 
@@ -317,7 +328,7 @@ const Value& DbQuery::StoredCell(std::size_t row, int field_index) const {
 
 Value DbQuery::CellValue(std::size_t row, int field_index) const {
   const FieldDef& field = fields_.at(static_cast<std::size_t>(field_index));
-  if (row >= rowids_.size())
+  if (row >= order_.size())
     return Value();
   if (field.kind == FieldKind::fkLookup)
     return LookupFieldValue(row, field);
@@ -352,7 +363,7 @@ Value DbQuery::Lookup(std::string_view key_field, const Value& key,
   if (key_index < 0 || result_index < 0 ||
       fields_[static_cast<std::size_t>(key_index)].kind != FieldKind::fkData)
     return Value();
-  const std::size_t rows = rowids_.size() - (state_ == QueryState::qsInserting ? 1 : 0);
+  const std::size_t rows = order_.size() - (state_ == QueryState::qsInserting ? 1 : 0);
   if (!key.IsInteger()) {
     for (std::size_t row = 0; row < rows; ++row)
       if (StoredCell(row, key_index) == key)
@@ -361,7 +372,7 @@ Value DbQuery::Lookup(std::string_view key_field, const Value& key,
   }
   if (!lookup_index_valid_ || lookup_index_field_ != key_field) {
     lookup_index_.clear();
-    for (std::size_t row = 0; row < rowids_.size(); ++row) {
+    for (std::size_t row = 0; row < order_.size(); ++row) {
       if (state_ == QueryState::qsInserting && row == current_)
         continue;
       const Value& cell = StoredCell(row, key_index);
@@ -380,7 +391,7 @@ Value DbQuery::Lookup(std::string_view key_field, const Value& key,
 Value DbQuery::ColumnValue(std::string_view name) const {
   RequireActive();
   const int index = RequireField(name);
-  if (rowids_.empty())
+  if (order_.empty())
     return Value();
   return CellValue(current_, index);
 }
@@ -435,11 +446,11 @@ void DbQuery::EditRow() {
   RequireActive();
   if (state_ != QueryState::qsBrowsing)
     return;
-  if (rowids_.empty()) {
+  if (order_.empty()) {
     InsertRow();
     return;
   }
-  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(current_) * data_field_count_;
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(current_));
   edit_cells_.assign(first, first + data_field_count_);
   edit_changed_.assign(static_cast<std::size_t>(data_field_count_), false);
   modified_ = false;
@@ -449,11 +460,20 @@ void DbQuery::EditRow() {
 void DbQuery::InsertRow() {
   RequireActive();
   SettlePendingChange();
-  const std::size_t row = rowids_.empty() ? 0 : current_;
+  const std::size_t row = order_.empty() ? 0 : current_;
   Notify([this, row](DbQueryView& v) { v.RowAboutToBeInserted(*this, row); });
-  rowids_.insert(rowids_.begin() + static_cast<std::ptrdiff_t>(row), 0);
-  const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(row) * data_field_count_;
-  cells_.insert(at, static_cast<std::size_t>(data_field_count_), Value());
+  // A new row takes a free slot, or one after the last; only its slot number
+  // moves into place among the rows.
+  std::uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(rowids_.size());
+    rowids_.push_back(0);
+    cells_.resize(cells_.size() + static_cast<std::size_t>(data_field_count_));
+  }
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row), slot);
   current_ = row;
   at_end_ = false;
   edit_cells_.assign(static_cast<std::size_t>(data_field_count_), Value());
@@ -508,7 +528,7 @@ void DbQuery::WriteBack(std::size_t row, std::int64_t rowid) {
   Engine::Lease read = connection_->GetEngine().PrepareCached("select rowid, * from " +
                                                               Quoted(table_) + " where rowid = ?");
   read->Bind(1, Value(rowid));
-  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * data_field_count_;
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(row));
   if (!read->Step()) {
     std::copy(edit_cells_.begin(), edit_cells_.end(), first);
     return;
@@ -533,7 +553,7 @@ void DbQuery::PostRow() {
   if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting)
     return;
   Engine& engine = connection_->GetEngine();
-  std::int64_t rowid = rowids_[current_];
+  std::int64_t rowid = rowids_[order_[current_]];
 
   if (state_ == QueryState::qsEditing) {
     std::string sql = "update " + Quoted(table_) + " set ";
@@ -595,7 +615,7 @@ void DbQuery::PostRow() {
     connection_->NoteRowChange();
   }
 
-  rowids_[current_] = rowid;
+  rowids_[order_[current_]] = rowid;
   WriteBack(current_, rowid);
   edit_cells_.clear();
   edit_changed_.clear();
@@ -628,12 +648,15 @@ void DbQuery::CancelRow() {
 void DbQuery::RemoveCurrentRow() {
   const std::size_t row = current_;
   Notify([this, row](DbQueryView& v) { v.RowAboutToBeRemoved(*this, row); });
-  rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(row));
-  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * data_field_count_;
-  cells_.erase(first, first + data_field_count_);
-  if (current_ >= rowids_.size() && current_ > 0)
-    current_ = rowids_.size() - 1;
-  at_end_ = rowids_.empty();
+  const std::uint32_t slot = order_[row];
+  order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(row));
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(slot) * data_field_count_;
+  std::fill(first, first + data_field_count_, Value());
+  rowids_[slot] = 0;
+  free_slots_.push_back(slot);
+  if (current_ >= order_.size() && current_ > 0)
+    current_ = order_.size() - 1;
+  at_end_ = order_.empty();
   Changed();
   Notify([this, row](DbQueryView& v) { v.RowRemoved(*this, row); });
 }
@@ -646,7 +669,7 @@ void DbQuery::DeleteRow() {
   }
   if (state_ == QueryState::qsEditing)
     CancelRow();
-  if (rowids_.empty())
+  if (order_.empty())
     Fail("Cannot perform this operation on an empty dataset", {});
 
   std::string sql = "delete from " + Quoted(table_) + " where rowid = ?";
@@ -654,7 +677,7 @@ void DbQuery::DeleteRow() {
     if (data_field_slot_[i] >= 0)
       sql += " and " + Quoted(fields_[i].name) + " is ?";
   Engine::Lease remove = connection_->GetEngine().PrepareCached(sql);
-  remove->Bind(1, Value(rowids_[current_]));
+  remove->Bind(1, Value(rowids_[order_[current_]]));
   int param = 2;
   for (std::size_t i = 0; i < fields_.size(); ++i)
     if (data_field_slot_[i] >= 0)

@@ -77,7 +77,7 @@ class DbQuery {
 
   // Random access for views, without moving the current row. row is 0-based
   // among HeldRows(), which counts a row being inserted too.
-  std::size_t HeldRows() const { return rowids_.size(); }
+  std::size_t HeldRows() const { return order_.size(); }
   std::size_t CurrentIndex() const { return current_; }
   Value CellValue(std::size_t row, int field_index) const;
   // Makes a held row current, finishing a pending change first as NextRow does.
@@ -104,6 +104,7 @@ class DbQuery {
   bool HasLookupFields() const;
   Value LookupFieldValue(std::size_t row, const FieldDef& field) const;
   const Value& StoredCell(std::size_t row, int field_index) const;
+  std::size_t RowStart(std::size_t row) const;
   std::size_t CellIndex(std::size_t row, int field_index) const;
   void WriteBack(std::size_t row, std::int64_t rowid);
   void DropRows() noexcept;
@@ -119,13 +120,17 @@ class DbQuery {
   std::vector<FieldDef> fields_;
   DbQuery* lookup_query_ = nullptr;
 
-  // Snapshot: one row id per held row and, row by row, one cell per data
-  // column of fields_ (lookup columns are computed, not held).
+  // Snapshot. Each held row lives in a slot: its engine row id, and one cell
+  // per data column of fields_ (lookup columns are computed, not held).
+  // order_ lists the slots in row order, so inserting or removing a row moves
+  // slot numbers, never cells; the slots of removed rows are reused.
   std::string table_;
   std::vector<int> data_field_slot_;  // fields_ index -> cell offset, or -1
   int data_field_count_ = 0;
   std::vector<std::int64_t> rowids_;
   std::vector<Value> cells_;
+  std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> free_slots_;
 
   QueryState state_ = QueryState::qsInactive;
   std::size_t current_ = 0;

@@ -176,10 +176,13 @@ void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeou
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
   // Reading the journal mode reads the file header, so a file that is no
-  // database fails here rather than at the first query.
+  // database fails here rather than at the first query. A file that declares
+  // relations between its tables gets them enforced.
   char* error = nullptr;
-  if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_schema;", nullptr,
-                   nullptr, &error) != SQLITE_OK) {
+  if (sqlite3_exec(raw,
+                   "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
+                   "SELECT count(*) FROM sqlite_schema;",
+                   nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string why = error != nullptr ? error : sqlite3_errmsg(raw);
     sqlite3_free(error);
     fail(why, sqlite3_extended_errcode(raw));

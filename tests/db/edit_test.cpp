@@ -170,5 +170,34 @@ TEST_F(EditTest, AnEditOnAnEmptyResultStartsANewRow) {
   EXPECT_EQ(transponders_->RowState(), QueryState::qsInserting);
 }
 
+TEST_F(EditTest, ANewRowStandsWhereItWasInsertedAndMovingOffItLandsOnTheChosenRow) {
+  OpenAll();
+  db::DbQuery& t = *transponders_;
+  const int name = t.FieldIndex("Name");
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (std::size_t row = 0; row < t.HeldRows(); ++row)
+      out.push_back(t.CellValue(row, name).ToText());
+    return out;
+  };
+  t.NextRow();
+  t.InsertRow();  // before Şov TV
+  t.SetColumn("SatID", 1);
+  t.SetColumn("Name", "New");
+  EXPECT_EQ(names(), (std::vector<std::string>{"TRT", "New", "Şov TV", "Rai", "Orphan"}));
+  t.MoveToRow(3);  // posts the new row, which stays in place
+  EXPECT_EQ(t.ColumnText("Name"), "Rai");
+  t.DeleteRow();
+  t.InsertRow();  // reuses the deleted row's storage
+  EXPECT_EQ(names(), (std::vector<std::string>{"TRT", "New", "Şov TV", "", "Orphan"}));
+  // An unchanged new row disappears when the user moves off it, and the rows
+  // after it move up: the move still lands on the row that was clicked.
+  t.MoveToRow(4);
+  EXPECT_EQ(t.ColumnText("Name"), "Orphan");
+  EXPECT_EQ(names(), (std::vector<std::string>{"TRT", "New", "Şov TV", "Orphan"}));
+  EXPECT_EQ(Stored("SELECT group_concat(Name) FROM (SELECT Name FROM Transponders ORDER BY rowid)"),
+            "Şov TV,TRT,Orphan,New");
+}
+
 }  // namespace
 }  // namespace vornalite::test

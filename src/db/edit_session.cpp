@@ -1,0 +1,38 @@
+#include "db/edit_session.h"
+
+#include "db/tables.h"
+
+namespace vornalite::db {
+
+EditSession::EditSession()
+    : satellites_(MakeSatelliteQuery(connection_)),
+      transponders_(MakeTransponderQuery(connection_, *satellites_)) {
+  UseChannelDatabase(connection_);
+  transponders_->AfterOpen = [this](DbQuery&) { connection_.BeginTransaction(); };
+}
+
+void EditSession::Open() {
+  connection_.ConnectDatabase();
+  satellites_->ActivateQuery();
+  transponders_->ActivateQuery();
+}
+
+void EditSession::Save() {
+  connection_.CommitTransaction();
+  connection_.BeginTransaction();
+}
+
+void EditSession::Reconnect() {
+  connection_.DisconnectDatabase();
+  connection_.ConnectDatabase();
+  transponders_->DeactivateQuery();
+  transponders_->ActivateQuery();
+}
+
+bool EditSession::HasUnsavedEdits() const {
+  const QueryState state = transponders_->RowState();
+  const bool editing = state == QueryState::qsEditing || state == QueryState::qsInserting;
+  return connection_.ChangesPosted() || (editing && transponders_->Modified());
+}
+
+}  // namespace vornalite::db

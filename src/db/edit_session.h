@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "db/db_connection.h"
+#include "db/db_query.h"
+
+namespace vornalite::db {
+
+// The main window's data: its connection and its two queries, with the
+// transaction that holds the user's transponder edits until they are saved.
+// Activating the transponder query begins that transaction, so after a
+// successful open one is pending at all times. Destroying the session rolls
+// back whatever was not saved.
+class EditSession {
+ public:
+  EditSession();
+  EditSession(const EditSession&) = delete;
+  EditSession& operator=(const EditSession&) = delete;
+  ~EditSession() = default;
+
+  DbConnection& Connection() { return connection_; }
+  DbQuery& Satalites() { return *satellites_; }
+  DbQuery& Transponders() { return *transponders_; }
+
+  // Start-up: connect, read the satellites, then the transponders. A failure
+  // leaves the steps after it undone and no transaction pending.
+  void Open();
+
+  // Makes every posted edit permanent and begins the next transaction. A row
+  // still being edited is not part of it. A refused commit leaves the edits
+  // pending; a refused begin leaves them saved and no transaction pending.
+  void Save();
+
+  // After another connection changed the satellites: drop the unsaved edits
+  // and read both queries again. A failed connect leaves both queries
+  // inactive; a refused rollback leaves everything as it was.
+  void Reconnect();
+
+  bool TransactionPending() const { return connection_.TransactionPending(); }
+
+  // Whether closing or reconnecting now would discard something the user
+  // did: a posted row change or deletion since the last save, or a changed
+  // row still being edited.
+  bool HasUnsavedEdits() const;
+
+ private:
+  DbConnection connection_;
+  std::unique_ptr<DbQuery> satellites_;
+  std::unique_ptr<DbQuery> transponders_;
+};
+
+}  // namespace vornalite::db
