@@ -15,7 +15,14 @@ constexpr const char* kUsage =
     "  init [--sample]   make a new Vornalite.mdb (never over an existing file);\n"
     "                    --sample fills in a small channel list\n"
     "  stream [--hex]    write the upload stream of Vornalite.mdb to standard output,\n"
-    "                    as raw bytes or as a hex dump of one 16-byte unit per line\n";
+    "                    as raw bytes or as a hex dump of one 16-byte unit per line\n"
+    "  receive --link DIR/COMn [--out FILE] [--idle-exit SECONDS]\n"
+    "                    play the receiver: open a pseudo-terminal, link it as DIR/COMn\n"
+    "                    (run the program with VORNALITE_PORTS=DIR), print each unit as\n"
+    "                    it arrives with the gap since the one before, check framing and\n"
+    "                    pacing; --out keeps the raw bytes; --idle-exit ends after an\n"
+    "                    upload once the line is quiet that long (else Ctrl-C ends it).\n"
+    "                    Exits 3 when a stream had problems.\n";
 
 }  // namespace
 
@@ -32,6 +39,8 @@ int main(int argc, char** argv) {
       return RunInit(args, std::cout);
     if (all[0] == "stream")
       return RunStream(args, std::cout);
+    if (all[0] == "receive")
+      return RunReceive(args, std::cout);
     throw UsageError{"unknown command '" + all[0] + "'"};
   } catch (const UsageError& e) {
     std::cerr << "vornalite-tool: " << e.message << "\n" << kUsage;

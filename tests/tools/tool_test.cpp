@@ -1,6 +1,15 @@
 // The companion tool as a user runs it: a real process in a real directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <array>
 #include <cstdio>
@@ -11,6 +20,7 @@
 #include "hex_dump.h"
 #include "support/channel_db.h"
 #include "support/temp_dir.h"
+#include "upload/stream.h"
 
 namespace vornalite::test {
 namespace {
@@ -105,6 +115,128 @@ TEST(ToolTest, UnknownCommandsAndOptionsAreUsageErrors) {
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.out.find("usage: vornalite-tool"), std::string::npos) << args;
   }
+}
+
+// The receiver stand-in as a background process writing its report to a file.
+class ReceiverProcess {
+ public:
+  ReceiverProcess(const std::string& dir, const std::vector<std::string>& args)
+      : report_(dir + "/report.txt") {
+    std::vector<std::string> argv_text = {VORNALITE_TOOL_PATH, "receive"};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, report_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ReceiverProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit code, or -1 when it had to be killed after timeout.
+  int Wait(std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  std::string Report() const {
+    std::ifstream in(report_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string report_;
+  pid_t pid_ = -1;
+};
+
+// Opens the linked device as the program would, once the receiver made it.
+int OpenLinkedDevice(const std::string& link) {
+  for (int i = 0; i < 250; ++i) {
+    struct stat st {};
+    if (::stat(link.c_str(), &st) == 0) {
+      const int fd = ::open(link.c_str(), O_WRONLY | O_NOCTTY);
+      termios raw{};
+      if (fd >= 0 && ::tcgetattr(fd, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+      }
+      return fd;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+void SendUnits(int fd, const std::vector<upload::Unit>& units, std::chrono::milliseconds pause) {
+  for (const auto& unit : units) {
+    ASSERT_EQ(::write(fd, unit.data(), unit.size()), 16);
+    std::this_thread::sleep_for(pause);
+  }
+}
+
+TEST(ReceiveTest, APacedUploadIsDecodedAndKeptByteForByte) {
+  TempDir dir;
+  ReceiverProcess receiver(
+      dir.path(), {"--link", dir.File("COM1"), "--out", dir.File("raw.bin"), "--idle-exit", "0.3"});
+  const int fd = OpenLinkedDevice(dir.File("COM1"));
+  ASSERT_GE(fd, 0);
+  const std::vector<upload::Unit> units = {
+      upload::UploadPreamble, upload::EncodeSatelliteNameRecord("Sat A"),
+      upload::EncodeTransponderRecord("ABCD", "Hor", 13000, 45000)};
+  SendUnits(fd, units, std::chrono::milliseconds(105));
+  ::close(fd);
+  EXPECT_EQ(receiver.Wait(std::chrono::seconds(15)), 0) << receiver.Report();
+  const std::string report = receiver.Report();
+  EXPECT_NE(report.find("satellite     1  \"Sat A\""), std::string::npos) << report;
+  EXPECT_NE(report.find("transponder   1  \"ABCD\"  13000 MHz  Hor  45000 kS/s"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("end of upload: 1 satellites, 1 transponders, 48 bytes"), std::string::npos)
+      << report;
+  std::ifstream raw(dir.File("raw.bin"), std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(raw), {});
+  ASSERT_EQ(bytes.size(), 48u);
+  EXPECT_EQ(bytes.substr(32), std::string("ABCD      \x01\xC8\x32\xC8\xAF\x00", 16));
+  struct stat st {};
+  EXPECT_NE(::lstat(dir.File("COM1").c_str(), &st), 0) << "the link must be gone";
+}
+
+TEST(ReceiveTest, UnitsSentTooFastAreReported) {
+  TempDir dir;
+  ReceiverProcess receiver(dir.path(), {"--link", dir.File("COM1"), "--idle-exit", "0.3"});
+  const int fd = OpenLinkedDevice(dir.File("COM1"));
+  ASSERT_GE(fd, 0);
+  SendUnits(fd, {upload::UploadPreamble, upload::EncodeSatelliteNameRecord("A")},
+            std::chrono::milliseconds(0));
+  ::close(fd);
+  EXPECT_EQ(receiver.Wait(std::chrono::seconds(15)), 3) << receiver.Report();
+  EXPECT_NE(receiver.Report().find("too soon after the unit before"), std::string::npos)
+      << receiver.Report();
+}
+
+TEST(ReceiveTest, ANameInUseIsRefused) {
+  TempDir dir;
+  std::ofstream(dir.File("COM1")) << "taken";
+  ReceiverProcess receiver(dir.path(), {"--link", dir.File("COM1")});
+  EXPECT_EQ(receiver.Wait(std::chrono::seconds(15)), 1);
+  EXPECT_NE(receiver.Report().find("exists already and is in use"), std::string::npos)
+      << receiver.Report();
 }
 
 }  // namespace
