@@ -97,9 +97,17 @@ int DbConnection::BeginTransaction() {
   return level;
 }
 
-void DbConnection::CommitTransaction() {
+void DbConnection::CommitTransaction() { EndTransaction(true); }
+
+void DbConnection::RollbackTransaction() { EndTransaction(false); }
+
+void DbConnection::EndTransaction(bool commit) {
   try {
-    engine_.CommitTrans();
+    if (commit) {
+      engine_.CommitTrans();
+    } else {
+      engine_.RollbackTrans();
+    }
   } catch (...) {
     SyncWithEngine();
     throw;
@@ -108,22 +116,9 @@ void DbConnection::CommitTransaction() {
     const bool inner = posted_by_level_.back();
     posted_by_level_.pop_back();
     --transaction_level_;
-    // What an inner level made stays pending in the level around it.
-    if (inner && !posted_by_level_.empty())
+    // What a committed inner level made stays pending in the level around it.
+    if (commit && inner && !posted_by_level_.empty())
       posted_by_level_.back() = true;
-  }
-}
-
-void DbConnection::RollbackTransaction() {
-  try {
-    engine_.RollbackTrans();
-  } catch (...) {
-    SyncWithEngine();
-    throw;
-  }
-  if (transaction_level_ > 0) {
-    posted_by_level_.pop_back();
-    --transaction_level_;
   }
 }
 

@@ -56,6 +56,7 @@ class DbConnection {
   void Attach(DbQuery* query);
   void Detach(DbQuery* query) noexcept;
   void NoteRowChange();
+  void EndTransaction(bool commit);
   void SyncWithEngine() noexcept;
 
   std::string name_;

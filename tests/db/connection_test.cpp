@@ -114,5 +114,29 @@ TEST_F(ConnectionTest, DisconnectRollsBackAndDestroyingDisconnects) {
             std::vector<std::string>{"Türksat"});
 }
 
+
+TEST_F(ConnectionTest, PostedChangesAreTrackedPerTransactionLevel) {
+  OpenAll();
+  const auto post = [&] {
+    transponders_->EditRow();
+    transponders_->SetColumn("Frequency", transponders_->ColumnInteger("Frequency") + 1);
+    transponders_->PostRow();
+  };
+  post();  // no transaction: stored at once, nothing pending
+  EXPECT_FALSE(connection_.ChangesPosted());
+  connection_.BeginTransaction();
+  connection_.BeginTransaction();
+  post();
+  EXPECT_TRUE(connection_.ChangesPosted());
+  connection_.RollbackTransaction();  // the inner level took the change with it
+  EXPECT_FALSE(connection_.ChangesPosted());
+  connection_.BeginTransaction();
+  post();
+  connection_.CommitTransaction();  // now pending in the outer level
+  EXPECT_TRUE(connection_.ChangesPosted());
+  connection_.CommitTransaction();
+  EXPECT_FALSE(connection_.ChangesPosted());
+}
+
 }  // namespace
 }  // namespace vornalite::test
