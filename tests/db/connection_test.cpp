@@ -117,10 +117,12 @@ TEST_F(ConnectionTest, DisconnectRollsBackAndDestroyingDisconnects) {
 
 TEST_F(ConnectionTest, PostedChangesAreTrackedPerTransactionLevel) {
   OpenAll();
+  // Each change on a row of its own: a rolled-back row is still shown with
+  // the value the engine no longer holds, and posting it again is refused.
   const auto post = [&] {
     transponders_->EditRow();
-    transponders_->SetColumn("Frequency", transponders_->ColumnInteger("Frequency") + 1);
-    transponders_->PostRow();
+    transponders_->SetColumn("Frequency", 12345);
+    transponders_->NextRow();
   };
   post();  // no transaction: stored at once, nothing pending
   EXPECT_FALSE(connection_.ChangesPosted());
