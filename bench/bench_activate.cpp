@@ -5,180 +5,39 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <limits>
-#include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "db/db_connection.h"
 #include "db/db_query.h"
 #include "db/schema.h"
 #include "db/tables.h"
 
+#include "bench_support.h"
+
 namespace {
+
+using vornalite::bench::DbHandle;
+using vornalite::bench::MainWindowQueries;
+using vornalite::bench::OpenDatabase;
+using vornalite::bench::Prepare;
+using vornalite::bench::StmtHandle;
 
 constexpr int kSatellites = 400;
 constexpr int kTranspondersPerSatellite = 250;
 constexpr int kTransponders = kSatellites * kTranspondersPerSatellite;
-constexpr int kTransponderNameChars = 12;
 constexpr int kRepeats = 7;
 constexpr double kRatioTarget = 1.5;
 constexpr double kBytesPerRowTarget = 300.0;
-
-// ---------------------------------------------------------------------------
-// Handles
-
-struct DbCloser {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-  void operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
-};
-using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
-using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-DbHandle OpenDatabase(const std::string& path) {
-  sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  DbHandle db(raw);
-  if (rc != SQLITE_OK) {
-    throw std::runtime_error("open " + path + ": " +
-                             (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-  }
-  return db;
-}
-
-StmtHandle Prepare(sqlite3* db, std::string_view sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-    Fail(db, "prepare");
-  return StmtHandle(raw);
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    Fail(db, sql);
-}
-
-// A directory of our own that is gone afterwards, whatever happens.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vornalite-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The connection string names the file relative to the working directory.
-class ScopedChdir {
- public:
-  explicit ScopedChdir(const std::filesystem::path& dir)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ScopedChdir(const ScopedChdir&) = delete;
-  ScopedChdir& operator=(const ScopedChdir&) = delete;
-  ~ScopedChdir() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-
- private:
-  std::filesystem::path previous_;
-};
-
-// ---------------------------------------------------------------------------
-// The channel list
-
-// Cuts UTF-8 text to a number of characters, as the name column would.
-std::string CutToChars(std::string text, int chars) {
-  std::size_t at = 0;
-  for (int n = 0; n < chars && at < text.size(); ++n) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0U) == 0x80U)
-      ++at;
-  }
-  text.resize(at);
-  return text;
-}
-
-// Real lists mix short ASCII names with Turkish ones whose UTF-8 form is
-// longer than its character count; the longest here (16 bytes) no longer fits
-// a short-string buffer, so heap text per row is part of what is measured.
-constexpr std::array<const char*, 10> kNameStems = {"Kanal Ş", "Şov TV",    "Çağrı", "Yıldız",
-                                                    "İzmir Ğ", "Öğün Işık", "Mux",   "Rai",
-                                                    "Astra",   "TRT Çocuk"};
-
-void FillChannelList(const std::string& path) {
-  DbHandle db = OpenDatabase(path);
-  Exec(db.get(), "BEGIN");
-  StmtHandle satellite = Prepare(db.get(), "INSERT INTO Satalites (ID, Name) VALUES (?, ?)");
-  StmtHandle transponder = Prepare(db.get(),
-                                   "INSERT INTO Transponders (SatID, ID, Name, Frequency, "
-                                   "Polarisation, Symbolrate) VALUES (?, ?, ?, ?, ?, ?)");
-  std::mt19937 rng(20240607U);
-  std::uniform_int_distribution<int> frequency(10000, 13000);
-  std::uniform_int_distribution<int> symbol_rate(1000, 45000);
-  std::uniform_int_distribution<std::size_t> stem(0, kNameStems.size() - 1);
-
-  const auto run = [&db](sqlite3_stmt* stmt) {
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-      Fail(db.get(), "insert");
-    sqlite3_reset(stmt);
-  };
-  for (int sat = 1; sat <= kSatellites; ++sat) {
-    const std::string sat_name = "Türksat " + std::to_string(sat) + "°E";
-    sqlite3_bind_int(satellite.get(), 1, sat);
-    sqlite3_bind_text(satellite.get(), 2, sat_name.c_str(), -1, SQLITE_TRANSIENT);
-    run(satellite.get());
-    for (int id = 1; id <= kTranspondersPerSatellite; ++id) {
-      const std::string name = CutToChars(
-          std::string(kNameStems[stem(rng)]) + " " + std::to_string(id), kTransponderNameChars);
-      sqlite3_bind_int(transponder.get(), 1, sat);
-      sqlite3_bind_int(transponder.get(), 2, id);
-      sqlite3_bind_text(transponder.get(), 3, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(transponder.get(), 4, frequency(rng));
-      sqlite3_bind_text(transponder.get(), 5, (rng() & 1U) != 0 ? "Ver" : "Hor", -1, SQLITE_STATIC);
-      sqlite3_bind_int(transponder.get(), 6, symbol_rate(rng));
-      run(transponder.get());
-    }
-  }
-  Exec(db.get(), "COMMIT");
-}
 
 // ---------------------------------------------------------------------------
 // The two ways of loading the transponders
@@ -211,24 +70,9 @@ std::vector<Row> PlainLoad(sqlite3* db) {
                        sqlite3_column_int(s, 3), TextColumn(s, 4), sqlite3_column_int(s, 5)});
   }
   if (rc != SQLITE_DONE)
-    Fail(db, "step");
+    vornalite::bench::Fail(db, "step");
   return rows;
 }
-
-// The main window's connection and queries, satellites already held, so that
-// only the transponder query's own work is measured.
-struct MainWindowQueries {
-  MainWindowQueries() {
-    vornalite::db::UseChannelDatabase(connection);
-    satellites = vornalite::db::MakeSatelliteQuery(connection);
-    transponders = vornalite::db::MakeTransponderQuery(connection, *satellites);
-    connection.ConnectDatabase();
-    satellites->ActivateQuery();
-  }
-  vornalite::db::DbConnection connection;
-  std::unique_ptr<vornalite::db::DbQuery> satellites;
-  std::unique_ptr<vornalite::db::DbQuery> transponders;
-};
 
 // ---------------------------------------------------------------------------
 // Measurements outside the benchmark library, so that the summary has figures
@@ -344,11 +188,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   try {
-    const TempDir dir;
+    const vornalite::bench::TempDir dir;
     const std::string path = (dir.Path() / vornalite::db::kDatabaseFileName).string();
     vornalite::db::CreateChannelDatabase(path, false);
-    FillChannelList(path);
-    const ScopedChdir in_dir(dir.Path());
+    vornalite::bench::FillChannelList(path, kSatellites, kTranspondersPerSatellite);
+    const vornalite::bench::ScopedChdir in_dir(dir.Path());
 
     const Figures figures = Measure(path);
     benchmark::RegisterBenchmark("BM_ActivateTransponders", BM_ActivateTransponders, figures)
