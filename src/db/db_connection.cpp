@@ -97,9 +97,13 @@ int DbConnection::BeginTransaction() {
   return level;
 }
 
-void DbConnection::CommitTransaction() { EndTransaction(true); }
+void DbConnection::CommitTransaction() {
+  EndTransaction(true);
+}
 
-void DbConnection::RollbackTransaction() { EndTransaction(false); }
+void DbConnection::RollbackTransaction() {
+  EndTransaction(false);
+}
 
 void DbConnection::EndTransaction(bool commit) {
   try {

@@ -71,6 +71,47 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
   return value;
 }
 
+// SQLite's column affinity, from the declared type, decides whether a value
+// is stored as bound: text in a NUMERIC column that looks like a number
+// becomes a number, an integer in a TEXT column becomes text.
+bool KeepsValuesAsBound(const FieldDef& field, std::string_view declared) {
+  std::string upper;
+  for (char c : declared)
+    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto has = [&upper](const char* part) { return upper.find(part) != std::string::npos; };
+  const bool integer_affinity = has("INT");
+  const bool text_affinity = !integer_affinity && (has("CHAR") || has("CLOB") || has("TEXT"));
+  const bool blob_affinity = !integer_affinity && !text_affinity && (has("BLOB") || upper.empty());
+  const bool real_affinity = !integer_affinity && !text_affinity && !blob_affinity &&
+                             (has("REAL") || has("FLOA") || has("DOUB"));
+  if (IsTextType(field.type))
+    return text_affinity || blob_affinity;
+  if (IsIntegerType(field.type))
+    return !text_affinity && !real_affinity;
+  return false;
+}
+
+// Whether the engine may change a row beyond what an update binds: a trigger
+// that fires on updates of the table, or a column computed from others. A
+// trigger's event stands before the first " ON " of its text; a name that
+// hides one there errs on the safe side (one more read).
+bool TableRewritesRows(Engine& engine, const std::string& table) {
+  Statement triggers = engine.Prepare(
+      "select upper(sql) from sqlite_schema where type = 'trigger' and tbl_name = ? collate "
+      "nocase");
+  triggers.Bind(1, Value(table));
+  while (triggers.Step()) {
+    const std::string text = triggers.ColumnValue(0).ToText();
+    const std::string head = text.substr(0, text.find(" ON "));
+    if (head.find("UPDATE") != std::string::npos)
+      return true;
+  }
+  Statement generated =
+      engine.Prepare("select count(*) from pragma_table_xinfo(?) where hidden in (2, 3)");
+  generated.Bind(1, Value(table));
+  return generated.Step() && generated.ColumnInt64(0) > 0;
+}
+
 }  // namespace
 
 DbQuery::DbQuery(DbConnection& connection, std::string name, std::string select_text,
@@ -82,6 +123,9 @@ DbQuery::DbQuery(DbConnection& connection, std::string name, std::string select_
   for (const FieldDef& field : fields_) {
     data_field_slot_.push_back(field.kind == FieldKind::fkData ? data_field_count_++ : -1);
   }
+  // The changed columns of a row are kept as bits of one 64-bit word.
+  if (data_field_count_ > 64)
+    Fail("A query holds at most 64 columns", {});
   connection_->Attach(this);
 }
 
@@ -154,29 +198,33 @@ void DbQuery::ActivateQuery() {
   Statement statement = connection_->GetEngine().Prepare(select);
 
   // Map and check every data column before reading a single row.
-  const int columns = statement.ColumnCount();
+  std::vector<ResultColumn> result;
+  for (int c = 0; c < statement.ColumnCount(); ++c)
+    result.push_back(statement.Column(c));
   std::vector<int> source(static_cast<std::size_t>(data_field_count_), -1);
   std::string table;
+  bool values_stored_as_bound = true;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const FieldDef& field = fields_[i];
     if (field.kind != FieldKind::fkData)
       continue;
     int found = -1;
-    ResultColumn column;
-    for (int c = 1; c < columns && found < 0; ++c) {
-      column = statement.Column(c);
-      if (SameFieldName(column.name, field.name))
-        found = c;
-    }
+    for (std::size_t c = 1; c < result.size() && found < 0; ++c)
+      if (SameFieldName(result[c].name, field.name))
+        found = static_cast<int>(c);
     if (found < 0)
       Fail("Field '%s' not found", {field.name});
+    const ResultColumn& column = result[static_cast<std::size_t>(found)];
     if (!SameTypeFamily(field.type, column.type))
       Fail("Type mismatch for field '%s', expecting: %s actual: %s",
            {field.name, FieldTypeName(field.type), FieldTypeName(column.type)});
     if (table.empty())
       table = column.table;
+    values_stored_as_bound = values_stored_as_bound && KeepsValuesAsBound(field, column.declared);
     source[static_cast<std::size_t>(data_field_slot_[i])] = found;
   }
+  const bool update_read_back =
+      !values_stored_as_bound || TableRewritesRows(connection_->GetEngine(), table);
 
   if (HasLookupFields()) {
     if (lookup_query_ == nullptr)
@@ -204,6 +252,9 @@ void DbQuery::ActivateQuery() {
   }
 
   table_ = std::move(table);
+  update_read_back_ = update_read_back;
+  read_back_source_.clear();
+  update_sql_.clear();
   rowids_ = std::move(rowids);
   cells_ = std::move(cells);
   order_.resize(rowids_.size());
@@ -524,7 +575,7 @@ void DbQuery::SetColumn(std::string_view name, const Value& value) {
 
 void DbQuery::WriteBack(std::size_t row, std::int64_t rowid) {
   // Read the row back, so that values the engine assigned (a new ID, a
-  // default) show at once.
+  // default, what a trigger wrote) show at once.
   Engine::Lease read = connection_->GetEngine().PrepareCached("select rowid, * from " +
                                                               Quoted(table_) + " where rowid = ?");
   read->Bind(1, Value(rowid));
@@ -533,20 +584,46 @@ void DbQuery::WriteBack(std::size_t row, std::int64_t rowid) {
     std::copy(edit_cells_.begin(), edit_cells_.end(), first);
     return;
   }
-  const int columns = read->ColumnCount();
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const int slot = data_field_slot_[i];
-    if (slot < 0)
-      continue;
-    Value value = edit_cells_[static_cast<std::size_t>(slot)];
-    for (int c = 1; c < columns; ++c) {
-      if (SameFieldName(read->Column(c).name, fields_[i].name)) {
-        value = read->ColumnValue(c);
-        break;
-      }
+  if (read_back_source_.empty()) {
+    read_back_source_.assign(static_cast<std::size_t>(data_field_count_), -1);
+    for (int c = 1; c < read->ColumnCount(); ++c) {
+      const int index = FieldIndex(read->ColumnName(c));
+      if (index >= 0 && data_field_slot_[static_cast<std::size_t>(index)] >= 0 &&
+          read_back_source_[static_cast<std::size_t>(
+              data_field_slot_[static_cast<std::size_t>(index)])] < 0)
+        read_back_source_[static_cast<std::size_t>(
+            data_field_slot_[static_cast<std::size_t>(index)])] = c;
     }
-    *(first + slot) = std::move(value);
   }
+  for (std::size_t slot = 0; slot < read_back_source_.size(); ++slot) {
+    const int column = read_back_source_[slot];
+    *(first + static_cast<std::ptrdiff_t>(slot)) =
+        column < 0 ? edit_cells_[slot] : read->ColumnValue(column);
+  }
+}
+
+const std::string& DbQuery::UpdateSql() {
+  std::uint64_t mask = 0;
+  for (std::size_t slot = 0; slot < edit_changed_.size(); ++slot)
+    if (edit_changed_[slot])
+      mask |= std::uint64_t{1} << slot;
+  std::string& sql = update_sql_[mask];
+  if (sql.empty()) {
+    std::string set;
+    std::string where = " where rowid = ?";
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const int slot = data_field_slot_[i];
+      if (slot < 0)
+        continue;
+      if (edit_changed_[static_cast<std::size_t>(slot)])
+        set += (set.empty() ? "" : ", ") + Quoted(fields_[i].name) + " = ?";
+      // Optimistic check: the row must still hold what was read, or another
+      // connection changed it meanwhile and this update would overwrite that.
+      where += " and " + Quoted(fields_[i].name) + " is ?";
+    }
+    sql = "update " + Quoted(table_) + " set " + set + where;
+  }
+  return sql;
 }
 
 void DbQuery::PostRow() {
@@ -555,39 +632,28 @@ void DbQuery::PostRow() {
   Engine& engine = connection_->GetEngine();
   std::int64_t rowid = rowids_[order_[current_]];
 
+  bool read_back = true;
   if (state_ == QueryState::qsEditing) {
-    std::string sql = "update " + Quoted(table_) + " set ";
-    std::string where = " where rowid = ?";
-    std::vector<const Value*> params;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const int slot = data_field_slot_[i];
-      if (slot < 0 || !edit_changed_[static_cast<std::size_t>(slot)])
-        continue;
-      if (!params.empty())
-        sql += ", ";
-      sql += Quoted(fields_[i].name) + " = ?";
-      params.push_back(&edit_cells_[static_cast<std::size_t>(slot)]);
-    }
-    if (!params.empty()) {
-      const Value rowid_value(rowid);
-      params.push_back(&rowid_value);
-      // Optimistic check: the row must still hold what was read, or another
-      // connection changed it meanwhile and this update would overwrite that.
-      for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (data_field_slot_[i] < 0)
-          continue;
-        where += " and " + Quoted(fields_[i].name) + " is ?";
-        params.push_back(&StoredCell(current_, static_cast<int>(i)));
-      }
-      Engine::Lease update = engine.PrepareCached(sql + where);
-      for (std::size_t p = 0; p < params.size(); ++p)
-        update->Bind(static_cast<int>(p + 1), *params[p]);
+    if (std::find(edit_changed_.begin(), edit_changed_.end(), true) != edit_changed_.end()) {
+      Engine::Lease update = engine.PrepareCached(UpdateSql());
+      int param = 1;
+      for (std::size_t slot = 0; slot < edit_cells_.size(); ++slot)
+        if (edit_changed_[slot])
+          update->Bind(param++, edit_cells_[slot]);
+      update->Bind(param++, Value(rowid));
+      const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(current_));
+      for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (data_field_slot_[i] >= 0)
+          update->Bind(param++, *(first + data_field_slot_[i]));
       if (update->Execute() == 0)
         throw EEngineError(DbText("Row cannot be located for updating. Some values may have been "
                                   "changed since it was last read."),
                            -1);
       connection_->NoteRowChange();
     }
+    // Where the engine stores exactly what was bound, the row is known
+    // without asking it again.
+    read_back = update_read_back_;
   } else {
     std::string columns;
     std::string marks;
@@ -616,7 +682,12 @@ void DbQuery::PostRow() {
   }
 
   rowids_[order_[current_]] = rowid;
-  WriteBack(current_, rowid);
+  if (read_back) {
+    WriteBack(current_, rowid);
+  } else {
+    std::move(edit_cells_.begin(), edit_cells_.end(),
+              cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(current_)));
+  }
   edit_cells_.clear();
   edit_changed_.clear();
   modified_ = false;

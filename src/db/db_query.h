@@ -107,6 +107,7 @@ class DbQuery {
   std::size_t RowStart(std::size_t row) const;
   std::size_t CellIndex(std::size_t row, int field_index) const;
   void WriteBack(std::size_t row, std::int64_t rowid);
+  const std::string& UpdateSql();
   void DropRows() noexcept;
   void RemoveCurrentRow();
   void Changed() { lookup_index_valid_ = false; }
@@ -131,6 +132,12 @@ class DbQuery {
   std::vector<Value> cells_;
   std::vector<std::uint32_t> order_;
   std::vector<std::uint32_t> free_slots_;
+
+  // Row changes. The update text depends only on which columns changed, so
+  // it is built once per set of changed columns (bit i: data slot i).
+  bool update_read_back_ = true;
+  std::vector<int> read_back_source_;  // data slot -> read-back column, or -1
+  std::unordered_map<std::uint64_t, std::string> update_sql_;
 
   QueryState state_ = QueryState::qsInactive;
   std::size_t current_ = 0;

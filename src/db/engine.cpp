@@ -85,11 +85,15 @@ int Statement::Execute() {
 
 void Statement::Reset() {
   sqlite3_reset(stmt_.get());
-  sqlite3_clear_bindings(stmt_.get());
 }
 
 int Statement::ColumnCount() const {
   return sqlite3_column_count(stmt_.get());
+}
+
+std::string Statement::ColumnName(int index) const {
+  const char* name = sqlite3_column_name(stmt_.get(), index);
+  return name != nullptr ? name : "";
 }
 
 ResultColumn Statement::Column(int index) const {
@@ -103,6 +107,8 @@ ResultColumn Statement::Column(int index) const {
   if (table == nullptr || origin == nullptr)
     return column;  // an expression
   column.table = table;
+  if (declared != nullptr)
+    column.declared = declared;
   bool rowid_alias = false;
   const char* meta_type = nullptr;
   int not_null = 0;

@@ -18,7 +18,8 @@ namespace vornalite::db {
 // Where a result column comes from and what it was declared as.
 struct ResultColumn {
   std::string name;
-  std::string table;  // empty for an expression
+  std::string table;     // empty for an expression
+  std::string declared;  // the declared type as written, "" when none
   FieldType type = FieldType::ftUnknown;
 };
 
@@ -38,9 +39,12 @@ class Statement {
   bool Step();
   // Runs the statement to its end and returns the number of rows it changed.
   int Execute();
+  // Ends the current run; the bindings stay, so every use binds all
+  // parameters anew.
   void Reset();
 
   int ColumnCount() const;
+  std::string ColumnName(int index) const;
   ResultColumn Column(int index) const;
   Value ColumnValue(int index) const;
   std::int64_t ColumnInt64(int index) const;

@@ -114,7 +114,6 @@ TEST_F(ConnectionTest, DisconnectRollsBackAndDestroyingDisconnects) {
             std::vector<std::string>{"Türksat"});
 }
 
-
 TEST_F(ConnectionTest, PostedChangesAreTrackedPerTransactionLevel) {
   OpenAll();
   // Each change on a row of its own: a rolled-back row is still shown with

@@ -199,5 +199,38 @@ TEST_F(EditTest, ANewRowStandsWhereItWasInsertedAndMovingOffItLandsOnTheChosenRo
             "Şov TV,TRT,Orphan,New");
 }
 
+TEST_F(EditTest, WhatATriggerWritesOnUpdateShowsAfterThePost) {
+  ExecSql(Path(),
+          "CREATE TRIGGER Tidy AFTER UPDATE OF Name ON Transponders "
+          "BEGIN UPDATE Transponders SET Name = upper(NEW.Name) WHERE rowid = NEW.rowid; END;");
+  OpenAll();
+  transponders_->EditRow();
+  transponders_->SetColumn("Name", "trt hd");
+  transponders_->PostRow();
+  EXPECT_EQ(transponders_->ColumnText("Name"), "TRT HD");
+  transponders_->EditRow();  // and the next post still finds the row
+  transponders_->SetColumn("Frequency", 12000);
+  transponders_->PostRow();
+  EXPECT_EQ(Stored("SELECT Frequency FROM Transponders WHERE Name='TRT HD'"), "12000");
+}
+
+TEST_F(EditTest, AColumnThatConvertsWhatItStoresIsReadBackSoTheNextPostFindsTheRow) {
+  // A MEMO column has numeric affinity: the text "123" is stored as a number.
+  ExecSql(Path(),
+          "ALTER TABLE Transponders RENAME TO Old;"
+          "CREATE TABLE Transponders (SatID SMALLINT, ID SMALLINT, Name MEMO, Frequency "
+          "INTEGER, Polarisation NVARCHAR(3), Symbolrate INTEGER);"
+          "INSERT INTO Transponders SELECT * FROM Old; DROP TABLE Old;");
+  OpenAll();
+  transponders_->EditRow();
+  transponders_->SetColumn("Name", "123");
+  transponders_->PostRow();
+  EXPECT_TRUE(transponders_->ColumnValue("Name").IsInteger());
+  transponders_->EditRow();
+  transponders_->SetColumn("Frequency", 12000);
+  transponders_->PostRow();
+  EXPECT_EQ(Stored("SELECT Frequency FROM Transponders WHERE Name=123"), "12000");
+}
+
 }  // namespace
 }  // namespace vornalite::test
