@@ -1,0 +1,68 @@
+#include "i18n/translation.h"
+
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
+#include "i18n/gettext_instance.h"
+#include "i18n/program_directory.h"
+
+namespace vornalite::i18n {
+
+namespace {
+
+struct ProcessTranslation {
+  std::shared_mutex lock;
+  std::shared_ptr<TGnuGettextInstance> instance;
+};
+
+ProcessTranslation& Process() {
+  static ProcessTranslation process;
+  return process;
+}
+
+void Install(std::shared_ptr<TGnuGettextInstance> instance) noexcept {
+  std::shared_ptr<TGnuGettextInstance> previous;
+  {
+    const std::unique_lock lock(Process().lock);
+    previous = std::exchange(Process().instance, std::move(instance));
+  }
+  // previous closes its catalogs here, outside the lock, or later when the
+  // last running lookup lets go of it.
+}
+
+}  // namespace
+
+void StartTranslation() {
+  StartTranslation(ProgramDirectory());
+}
+
+void StartTranslation(const std::filesystem::path& program_directory) {
+  Install(std::make_shared<TGnuGettextInstance>(program_directory));
+}
+
+void StopTranslation() noexcept {
+  Install(nullptr);
+}
+
+std::shared_ptr<TGnuGettextInstance> RunningTranslation() {
+  const std::shared_lock lock(Process().lock);
+  return Process().instance;
+}
+
+std::string TranslateText(std::string_view text) {
+  const std::shared_ptr<TGnuGettextInstance> instance = RunningTranslation();
+  return instance ? instance->TranslateText(text) : std::string(text);
+}
+
+std::string TranslateResourceText(std::string_view text) {
+  const std::shared_ptr<TGnuGettextInstance> instance = RunningTranslation();
+  return instance ? instance->TranslateResourceText(text) : std::string(text);
+}
+
+void AddResourceTextDomain(std::string_view domain) {
+  if (const std::shared_ptr<TGnuGettextInstance> instance = RunningTranslation())
+    instance->AddResourceTextDomain(domain);
+}
+
+}  // namespace vornalite::i18n

@@ -1,0 +1,160 @@
+#include "catalog_fixture.h"
+
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace vornalite::i18n::testing {
+
+namespace {
+
+std::string PoQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void RunMsgfmt(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, "msgfmt", nullptr, nullptr, argv.data(), environ);
+  if (spawned == ENOENT)
+    throw std::runtime_error("msgfmt is not on PATH; the project's setup installs gettext");
+  if (spawned != 0)
+    throw std::system_error(spawned, std::generic_category(), "posix_spawnp msgfmt");
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR)
+      throw std::system_error(errno, std::generic_category(), "waitpid msgfmt");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("msgfmt failed on " + args.back());
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vornalite-i18n-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  if (const char* old = std::getenv(name))
+    previous_ = old;
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (previous_)
+    ::setenv(name_.c_str(), previous_->c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
+std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info) {
+  return info.param == ByteOrder::kBig ? "BigEndian" : "LittleEndian";
+}
+
+void CompileCatalog(const std::vector<Message>& messages, const std::filesystem::path& mo,
+                    ByteOrder order, std::string_view charset) {
+  const std::filesystem::path po = mo.string() + ".po";
+  {
+    std::ofstream out(po, std::ios::binary);
+    out << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=" << charset << "\\n\"\n";
+    for (const Message& message : messages)
+      out << "\nmsgid " << PoQuoted(message.id) << "\nmsgstr " << PoQuoted(message.text) << "\n";
+    if (!out)
+      throw std::runtime_error("cannot write " + po.string());
+  }
+  RunMsgfmt({"msgfmt", order == ByteOrder::kBig ? "--endianness=big" : "--endianness=little", "-o",
+             mo.string(), po.string()});
+  std::filesystem::remove(po);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out)
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+std::uint32_t MoBytes::U32(std::size_t at) const {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t byte = order_ == ByteOrder::kBig ? at + k : at + 3 - k;
+    value = (value << 8U) | static_cast<unsigned char>(bytes_.at(byte));
+  }
+  return value;
+}
+
+void MoBytes::SetU32(std::size_t at, std::uint32_t value) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t byte = order_ == ByteOrder::kBig ? at + 3 - k : at + k;
+    bytes_.at(byte) = static_cast<char>(value & 0xFFU);
+    value >>= 8U;
+  }
+}
+
+std::filesystem::path ProgramDir::CatalogPath(std::string_view language,
+                                              std::string_view domain) const {
+  const std::filesystem::path dir = path() / "locale" / std::string(language) / "LC_MESSAGES";
+  std::filesystem::create_directories(dir);
+  return dir / (std::string(domain) + ".mo");
+}
+
+std::filesystem::path ProgramDir::Put(std::string_view language, std::string_view domain,
+                                      const std::vector<Message>& messages, ByteOrder order) const {
+  std::filesystem::path mo = CatalogPath(language, domain);
+  CompileCatalog(messages, mo, order);
+  return mo;
+}
+
+}  // namespace vornalite::i18n::testing

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <cstdint>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornalite::i18n::testing {
+
+// A directory of our own that is gone afterwards, whatever happens.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets (or with nothing, unsets) an environment variable for its lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value);
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+struct Message {
+  std::string id;
+  std::string text;
+};
+
+enum class ByteOrder { kLittle, kBig };
+
+// Names the cases of a test parameterised on the byte order.
+std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info);
+
+// Writes the messages as a .po file and compiles it with the msgfmt found on
+// PATH into mo. charset names the encoding the message bytes are in; msgfmt
+// keeps the bytes as they are. Throws when msgfmt is missing or fails.
+void CompileCatalog(const std::vector<Message>& messages, const std::filesystem::path& mo,
+                    ByteOrder order = ByteOrder::kLittle, std::string_view charset = "UTF-8");
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// The bytes of a compiled catalog, with helpers to tamper with its header
+// and string tables in the catalog's own byte order.
+class MoBytes {
+ public:
+  MoBytes(std::string bytes, ByteOrder order) : bytes_(std::move(bytes)), order_(order) {}
+
+  std::uint32_t U32(std::size_t at) const;
+  void SetU32(std::size_t at, std::uint32_t value);
+
+  std::uint32_t Count() const { return U32(8); }
+  // Where entry index of the untranslated or the translated table starts:
+  // its length, then at +4 its offset.
+  std::size_t OriginalEntry(std::uint32_t index) const { return U32(12) + 8U * index; }
+  std::size_t TranslationEntry(std::uint32_t index) const { return U32(16) + 8U * index; }
+  // Where the NUL after the string of an entry lies.
+  std::size_t NulAfter(std::size_t entry) const { return U32(entry + 4) + U32(entry); }
+
+  std::string& bytes() { return bytes_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  ByteOrder order_;
+};
+
+// A program directory with catalogs laid out as the translation layer
+// expects them: locale/<language>/LC_MESSAGES/<domain>.mo.
+class ProgramDir {
+ public:
+  const std::filesystem::path& path() const { return dir_.path(); }
+  // The catalog's place, its directories made.
+  std::filesystem::path CatalogPath(std::string_view language, std::string_view domain) const;
+  std::filesystem::path Put(std::string_view language, std::string_view domain,
+                            const std::vector<Message>& messages,
+                            ByteOrder order = ByteOrder::kLittle) const;
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace vornalite::i18n::testing
