@@ -1,0 +1,208 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "serial/com_groups.h"
+#include "serial/com_types.h"
+#include "serial/serial_line.h"
+
+namespace vornalite::serial {
+
+class TCustomComPort;
+class TComThread;
+
+// Notification slots. An empty slot does nothing.
+using TNotifyEvent = std::function<void(TCustomComPort& sender)>;
+using TRxCharEvent = std::function<void(TCustomComPort& sender, std::int32_t count)>;
+using TRxBufEvent = std::function<void(TCustomComPort& sender, std::span<const std::byte> buffer)>;
+using TComSignalEvent = std::function<void(TCustomComPort& sender, bool on_off)>;
+using TComErrorEvent = std::function<void(TCustomComPort& sender, TComErrors errors)>;
+
+// Receives an exception that no caller can take, such as a failed open at the
+// end of loading; the program shows it.
+using ExceptionHandler = std::function<void(std::exception_ptr)>;
+
+// The serial port component: its settings, the device it opens and the
+// notifications it gives. Settings changed while the port is open reach the
+// device at once; while it is closed (or while its stored settings are being
+// loaded) they are only stored and the next open sends them all.
+//
+// The component belongs to one thread, which makes every call except those
+// the monitoring thread makes through the notification calls.
+class TCustomComPort {
+ public:
+  explicit TCustomComPort(std::string name = {});
+  TCustomComPort(const TCustomComPort&) = delete;
+  TCustomComPort& operator=(const TCustomComPort&) = delete;
+  // Closes the port first; a failure to close is swallowed and the device is
+  // released all the same.
+  virtual ~TCustomComPort();
+
+  const std::string& Name() const noexcept { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // Loading: between these two calls the stored settings are being read, so
+  // changes are only stored. Loaded opens the port if the loaded Connected is
+  // true; a failure there goes to handle_exception and the port stays closed.
+  bool Loading() const noexcept { return loading_; }
+  void BeginLoading() noexcept;
+  void Loaded(const ExceptionHandler& handle_exception);
+
+  // ---- Settings, in their stored order.
+
+  // True while the device is open. Setting it opens or closes the port; while
+  // loading the value is only stored.
+  bool Connected() const noexcept { return loading_ ? connect_when_loaded_ : open_; }
+  void SetConnected(bool value);
+
+  TBaudRate BaudRate() const noexcept { return baud_rate_; }
+  void SetBaudRate(TBaudRate value);
+
+  // Compared case-sensitively. A new name while open closes the port and
+  // opens it again under that name.
+  const std::string& Port() const noexcept { return port_; }
+  void SetPort(const std::string& value);
+
+  TComParity& Parity() noexcept { return parity_; }
+  const TComParity& Parity() const noexcept { return parity_; }
+  // Copies the values into the port's own group, then applies them.
+  void SetParity(const TComParity& value);
+
+  TStopBits StopBits() const noexcept { return stop_bits_; }
+  void SetStopBits(TStopBits value);
+
+  TDataBits DataBits() const noexcept { return data_bits_; }
+  void SetDataBits(TDataBits value);
+
+  bool DiscardNull() const noexcept { return discard_null_; }
+  void SetDiscardNull(bool value);
+
+  char EventChar() const noexcept { return event_char_; }
+  void SetEventChar(char value);
+
+  // Watched from the next open on.
+  TComEvents Events() const noexcept { return events_; }
+  void SetEvents(TComEvents value) noexcept { events_ = value; }
+
+  TComBuffer& Buffer() noexcept { return buffer_; }
+  const TComBuffer& Buffer() const noexcept { return buffer_; }
+  void SetBuffer(const TComBuffer& value);
+
+  TComFlowControl& FlowControl() noexcept { return flow_control_; }
+  const TComFlowControl& FlowControl() const noexcept { return flow_control_; }
+  void SetFlowControl(const TComFlowControl& value);
+
+  TComTimeouts& Timeouts() noexcept { return timeouts_; }
+  const TComTimeouts& Timeouts() const noexcept { return timeouts_; }
+  void SetTimeouts(const TComTimeouts& value);
+
+  // Refused while open (EComPort code 14): the delivery route of a running
+  // monitor cannot change under it.
+  TSyncMethod SyncMethod() const noexcept { return sync_method_; }
+  void SetSyncMethod(TSyncMethod value);
+
+  // Bits per second when BaudRate is brCustom; not stored with the window.
+  std::int32_t CustomBaudRate() const noexcept { return custom_baud_rate_; }
+  void SetCustomBaudRate(std::int32_t value);
+
+  // ---- Notification slots.
+  TNotifyEvent OnAfterOpen;
+  TNotifyEvent OnAfterClose;
+  TNotifyEvent OnBeforeOpen;
+  TNotifyEvent OnBeforeClose;
+  TRxCharEvent OnRxChar;
+  TRxBufEvent OnRxBuf;
+  TNotifyEvent OnTxEmpty;
+  TNotifyEvent OnBreak;
+  TNotifyEvent OnRing;
+  TNotifyEvent OnRxFlag;
+  TComSignalEvent OnCTSChange;
+  TComSignalEvent OnDSRChange;
+  TComSignalEvent OnRLSDChange;
+  TComErrorEvent OnError;
+  TNotifyEvent OnRx80Full;
+
+  // ---- Connection.
+
+  // Opens the device and sends it all settings; does nothing when open. A
+  // device that fails its set-up is closed again and the error passed on.
+  void OpenPort();
+  // Closes the device; does nothing when closed.
+  void ClosePort();
+
+  // Send the complete set of queue sizes, line settings or time-outs to the
+  // device: EComPort 9, 7 or 8 with the system's error code on failure. Each
+  // does nothing unless the port is open and not loading.
+  virtual void ApplySettings();
+  virtual void ApplyLineSettings();
+  virtual void ApplyTimeoutSettings();
+  virtual void ApplyQueueSizes();
+
+ protected:
+  // The device alone: no state but the device handle changes. OpenDevice
+  // raises EComPort 1 with the system's error code.
+  virtual void OpenDevice();
+  virtual void CloseDevice();
+
+  // One call per notification slot: each calls the slot's handler when set.
+  virtual void DoAfterClose();
+  virtual void DoAfterOpen();
+  virtual void DoBeforeClose();
+  virtual void DoBeforeOpen();
+  virtual void DoRxChar(std::int32_t count);
+  virtual void DoRxBuf(std::span<const std::byte> buffer);
+  virtual void DoTxEmpty();
+  virtual void DoBreak();
+  virtual void DoRing();
+  virtual void DoRxFlag();
+  virtual void DoCTSChange(bool on_off);
+  virtual void DoDSRChange(bool on_off);
+  virtual void DoError(TComErrors errors);
+  virtual void DoRLSDChange(bool on_off);
+  virtual void DoRx80Full();
+
+  // True when a change must reach the device now.
+  bool CanApply() const noexcept { return open_ && !loading_; }
+  bool IsOpen() const noexcept { return open_; }
+  SerialLine& Line() noexcept { return line_; }
+  const SerialLine& Line() const noexcept { return line_; }
+
+ private:
+  // The monitoring thread delivers line events through the notification calls.
+  friend class TComThread;
+
+  std::string name_;
+  bool loading_ = false;
+  bool connect_when_loaded_ = false;
+  bool open_ = false;
+
+  TBaudRate baud_rate_ = TBaudRate::br9600;
+  std::string port_ = "COM1";
+  TStopBits stop_bits_ = TStopBits::sbOneStopBit;
+  TDataBits data_bits_ = TDataBits::dbEight;
+  bool discard_null_ = false;
+  char event_char_ = 0;
+  TComEvents events_ = kAllComEvents;
+  TSyncMethod sync_method_ = TSyncMethod::smThreadSync;
+  std::int32_t custom_baud_rate_ = 9600;
+
+  SerialLine line_;
+  TComParity parity_{this};
+  TComFlowControl flow_control_{this};
+  TComTimeouts timeouts_{this};
+  TComBuffer buffer_{this};
+};
+
+// The component as the windows hold it, with every setting of
+// TCustomComPort in use.
+class TComPort : public TCustomComPort {
+ public:
+  using TCustomComPort::TCustomComPort;
+};
+
+}  // namespace vornalite::serial

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vornalite::serial {
+
+// The device behind a port name. A name containing "/" is a path as it
+// stands. "COMn" (n from 1, letters in any case) is the entry "COMn" of the
+// directory named by the environment variable VORNALITE_PORTS when that entry
+// exists (a link to a USB adapter or a pseudo-terminal, say), else the n-th
+// on-board port /dev/ttyS<n-1>. Any other name names no device.
+std::optional<std::string> ResolveDevicePath(std::string_view port);
+
+}  // namespace vornalite::serial
