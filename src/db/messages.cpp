@@ -1,12 +1,14 @@
 #include "db/messages.h"
 
 #include "core/format.h"
+#include "i18n/translation.h"
 
 namespace vornalite::db {
 
 std::string DbText(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  // No catalog is consulted yet: the translation layer plugs in here.
-  return FormatMessage(pattern, args);
+  // The template is translated, not the filled-in text, so that one catalog
+  // entry serves every query and field name.
+  return FormatMessage(i18n::TranslateResourceText(pattern), args);
 }
 
 std::string QueryText(std::string_view query_name, std::string_view pattern,

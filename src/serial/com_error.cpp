@@ -42,15 +42,30 @@ std::string MessageWithSystemCode(std::int32_t port_error_code, std::int32_t sys
 
 }  // namespace
 
-const std::array<std::string, port_error::kCount>& PortErrorMessages() {
-  static const std::array<std::string, port_error::kCount> table = [] {
-    std::array<std::string, port_error::kCount> filled;
-    for (std::size_t i = 0; i < filled.size(); ++i) {
-      filled[i] = ComText(kEnglishMessages[i]);
-    }
-    return filled;
+namespace {
+
+// English until the module starts; then as the translation layer gave them.
+std::array<std::string, port_error::kCount>& Table() {
+  static std::array<std::string, port_error::kCount> table = [] {
+    std::array<std::string, port_error::kCount> english;
+    for (std::size_t i = 0; i < english.size(); ++i)
+      english[i] = kEnglishMessages[i];
+    return english;
   }();
   return table;
+}
+
+}  // namespace
+
+void StartComPortModule() {
+  AddComTextDomain();
+  auto& table = Table();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = ComText(kEnglishMessages[i]);
+}
+
+const std::array<std::string, port_error::kCount>& PortErrorMessages() {
+  return Table();
 }
 
 std::string_view PortErrorMessage(std::int32_t port_error_code) {

@@ -44,6 +44,13 @@ inline constexpr std::int32_t kCount = 23;
 // language from then on and never changes.
 const std::array<std::string, port_error::kCount>& PortErrorMessages();
 
+// The serial module's start-up: adds its catalog domain "cport" to the
+// translation layer and fills the message table, codes 1 to 23 in order,
+// with the texts in the user's language. The program calls it once, after the
+// translation layer has started and before any port is used; until then the
+// table holds the English texts.
+void StartComPortModule();
+
 // The table text of a code, or empty text for a code outside 1 to 23 (a
 // programming error that must not read past the table).
 std::string_view PortErrorMessage(std::int32_t port_error_code);

@@ -1,11 +1,15 @@
 #include "serial/com_text.h"
 
+#include "i18n/translation.h"
+
 namespace vornalite::serial {
 
 std::string ComText(std::string_view english) {
-  // The catalog lookup of the translation layer plugs in here; until then the
-  // English text is the message.
-  return std::string(english);
+  return i18n::TranslateText(english);
+}
+
+void AddComTextDomain() {
+  i18n::AddResourceTextDomain("cport");
 }
 
 }  // namespace vornalite::serial

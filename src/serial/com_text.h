@@ -10,4 +10,8 @@ namespace vornalite::serial {
 // that a translation catalog only has to be plugged in at this point.
 std::string ComText(std::string_view english);
 
+// Makes the module's own catalog domain, "cport", one of the domains that
+// resource texts are looked up in.
+void AddComTextDomain();
+
 }  // namespace vornalite::serial

@@ -1,0 +1,72 @@
+// The data-access layer's and the serial port's messages in the user's
+// language, through the catalogs the program ships.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "db/db_connection.h"
+#include "db/tables.h"
+#include "i18n/translation.h"
+#include "serial/com_error.h"
+#include "support/temp_dir.h"
+
+namespace vornalite::test {
+namespace {
+
+class ModuleMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* lang = std::getenv("LANG");
+    saved_lang_ = lang != nullptr ? lang : "";
+    had_lang_ = lang != nullptr;
+    std::filesystem::copy(VORNALITE_SHIPPED_LOCALE_DIR, program_dir_.File("locale"),
+                          std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override {
+    i18n::StopTranslation();
+    serial::StartComPortModule();  // back to the English table
+    if (had_lang_) {
+      ::setenv("LANG", saved_lang_.c_str(), 1);
+    } else {
+      ::unsetenv("LANG");
+    }
+  }
+  void Start(const char* lang) {
+    ::setenv("LANG", lang, 1);
+    i18n::StartTranslation(program_dir_.path());
+    serial::StartComPortModule();
+  }
+
+  TempDir program_dir_;
+  std::string saved_lang_;
+  bool had_lang_ = false;
+};
+
+std::string ClosedDatasetMessage() {
+  db::DbConnection connection;
+  auto satellites = db::MakeSatelliteQuery(connection);
+  try {
+    satellites->RowCount();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(ModuleMessagesTest, TurkishUsersReadTheMessagesInTurkish) {
+  Start("tr_TR.UTF-8");
+  EXPECT_EQ(ClosedDatasetMessage(), "Satalites: Kapalı bir veri kümesinde bu işlem yapılamaz");
+  EXPECT_STREQ(serial::EComPort(1, 2).what(), "COM portu açılamıyor (sistem hata kodu: 2)");
+  EXPECT_EQ(serial::PortErrorMessages()[0], "COM portu açılamıyor");
+}
+
+TEST_F(ModuleMessagesTest, WithoutACatalogForTheLanguageTheMessagesStayEnglish) {
+  Start("de_DE.UTF-8");
+  EXPECT_EQ(ClosedDatasetMessage(), "Satalites: Cannot perform this operation on a closed dataset");
+  EXPECT_STREQ(serial::EComPort(1, 2).what(), "Unable to open com port (win error code: 2)");
+  EXPECT_STREQ(serial::EComPort(14).what(), "Cannot set property while connected");
+}
+
+}  // namespace
+}  // namespace vornalite::test
