@@ -1,26 +1,10 @@
 #include "serial/com_port.h"
 
-#include <system_error>
 #include <utility>
 
 #include "serial/com_error.h"
-#include "serial/com_line_settings.h"
 
 namespace vornalite::serial {
-namespace {
-
-// Runs a line operation and reports its system failure as the port's error
-// with the given code.
-template <class Operation>
-void WithPortError(std::int32_t port_error_code, Operation&& operation) {
-  try {
-    std::forward<Operation>(operation)();
-  } catch (const std::system_error& error) {
-    throw EComPort(port_error_code, error.code().value());
-  }
-}
-
-}  // namespace
 
 TCustomComPort::TCustomComPort(std::string name) : name_(std::move(name)) {}
 
@@ -28,7 +12,22 @@ TCustomComPort::~TCustomComPort() {
   try {
     ClosePort();
   } catch (...) {
-    // Nothing can report it now; the line releases the device below.
+    // Nothing can report it now; what the close left undone follows.
+  }
+  closing_ = true;
+  try {
+    AbortTransfers();
+  } catch (...) {
+    // Closed already, or nothing runs that an abort could end.
+  }
+  if (monitoring_) {
+    StopMonitoring();
+    monitoring_ = false;
+  }
+  try {
+    CloseDevice();
+  } catch (...) {
+    // The line releases the device when it goes, just after this.
   }
 }
 
@@ -155,161 +154,6 @@ void TCustomComPort::SetSyncMethod(TSyncMethod value) {
     throw EComPort(port_error::kChangeWhileConnected);
   }
   sync_method_ = value;
-}
-
-// ---- Connection
-
-void TCustomComPort::OpenPort() {
-  if (open_) {
-    return;
-  }
-  OpenDevice();
-  open_ = true;
-  try {
-    ApplySettings();
-  } catch (...) {
-    CloseDevice();
-    open_ = false;
-    throw;
-  }
-}
-
-void TCustomComPort::ClosePort() {
-  if (!open_) {
-    return;
-  }
-  CloseDevice();
-  open_ = false;
-}
-
-void TCustomComPort::ApplySettings() {
-  ApplyQueueSizes();
-  ApplyLineSettings();
-  ApplyTimeoutSettings();
-}
-
-void TCustomComPort::ApplyLineSettings() {
-  if (!CanApply()) {
-    return;
-  }
-  WithPortError(port_error::kLineSettingsFailed,
-                [this] { line_.ApplySettings(BuildLineSettings(*this)); });
-}
-
-void TCustomComPort::ApplyTimeoutSettings() {
-  if (!CanApply()) {
-    return;
-  }
-  WithPortError(port_error::kTimeoutsFailed,
-                [this] { line_.SetTimeouts(BuildLineTimeouts(timeouts_)); });
-}
-
-void TCustomComPort::ApplyQueueSizes() {
-  if (!CanApply()) {
-    return;
-  }
-  WithPortError(port_error::kQueueSizesFailed,
-                [this] { line_.SetQueueSizes(buffer_.InputSize(), buffer_.OutputSize()); });
-}
-
-void TCustomComPort::OpenDevice() {
-  WithPortError(port_error::kOpenFailed, [this] { line_.Open(port_); });
-}
-
-void TCustomComPort::CloseDevice() {
-  line_.Close();
-}
-
-// ---- Notification calls
-
-void TCustomComPort::DoAfterClose() {
-  if (OnAfterClose) {
-    OnAfterClose(*this);
-  }
-}
-
-void TCustomComPort::DoAfterOpen() {
-  if (OnAfterOpen) {
-    OnAfterOpen(*this);
-  }
-}
-
-void TCustomComPort::DoBeforeClose() {
-  if (OnBeforeClose) {
-    OnBeforeClose(*this);
-  }
-}
-
-void TCustomComPort::DoBeforeOpen() {
-  if (OnBeforeOpen) {
-    OnBeforeOpen(*this);
-  }
-}
-
-void TCustomComPort::DoRxChar(std::int32_t count) {
-  if (OnRxChar) {
-    OnRxChar(*this, count);
-  }
-}
-
-void TCustomComPort::DoRxBuf(std::span<const std::byte> buffer) {
-  if (OnRxBuf) {
-    OnRxBuf(*this, buffer);
-  }
-}
-
-void TCustomComPort::DoTxEmpty() {
-  if (OnTxEmpty) {
-    OnTxEmpty(*this);
-  }
-}
-
-void TCustomComPort::DoBreak() {
-  if (OnBreak) {
-    OnBreak(*this);
-  }
-}
-
-void TCustomComPort::DoRing() {
-  if (OnRing) {
-    OnRing(*this);
-  }
-}
-
-void TCustomComPort::DoRxFlag() {
-  if (OnRxFlag) {
-    OnRxFlag(*this);
-  }
-}
-
-void TCustomComPort::DoCTSChange(bool on_off) {
-  if (OnCTSChange) {
-    OnCTSChange(*this, on_off);
-  }
-}
-
-void TCustomComPort::DoDSRChange(bool on_off) {
-  if (OnDSRChange) {
-    OnDSRChange(*this, on_off);
-  }
-}
-
-void TCustomComPort::DoError(TComErrors errors) {
-  if (OnError) {
-    OnError(*this, errors);
-  }
-}
-
-void TCustomComPort::DoRLSDChange(bool on_off) {
-  if (OnRLSDChange) {
-    OnRLSDChange(*this, on_off);
-  }
-}
-
-void TCustomComPort::DoRx80Full() {
-  if (OnRx80Full) {
-    OnRx80Full(*this);
-  }
 }
 
 }  // namespace vornalite::serial

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <shared_mutex>
 #include <span>
 #include <string>
 
 #include "serial/com_groups.h"
+#include "serial/com_line_status.h"
 #include "serial/com_types.h"
 #include "serial/serial_line.h"
+#include "serial/transfer_request.h"
 
 namespace vornalite::serial {
 
@@ -32,15 +36,16 @@ using ExceptionHandler = std::function<void(std::exception_ptr)>;
 // device at once; while it is closed (or while its stored settings are being
 // loaded) they are only stored and the next open sends them all.
 //
-// The component belongs to one thread, which makes every call except those
-// the monitoring thread makes through the notification calls.
+// The component belongs to one thread, which makes every call except the
+// transfers and status reads (any thread) and those the monitoring thread
+// makes through the notification calls.
 class TCustomComPort {
  public:
   explicit TCustomComPort(std::string name = {});
   TCustomComPort(const TCustomComPort&) = delete;
   TCustomComPort& operator=(const TCustomComPort&) = delete;
-  // Closes the port first; a failure to close is swallowed and the device is
-  // released all the same.
+  // Closes the port first; a failure to close (a notification handler that
+  // throws, say) is swallowed and the device is released all the same.
   virtual ~TCustomComPort();
 
   const std::string& Name() const noexcept { return name_; }
@@ -129,26 +134,67 @@ class TCustomComPort {
 
   // ---- Connection.
 
-  // Opens the device and sends it all settings; does nothing when open. A
-  // device that fails its set-up is closed again and the error passed on.
+  // Opens the device, sends it all settings, starts watching line events and
+  // reports the line states: OnBeforeOpen, OnAfterOpen, then OnCTSChange,
+  // OnDSRChange and OnRLSDChange with what the device shows. Does nothing when
+  // open. EComPort 1 when the device cannot be opened; a device that fails its
+  // set-up (EComPort 9, 7 or 8) is closed again and the port stays closed.
   void OpenPort();
-  // Closes the device; does nothing when closed.
+  // Reports the line states off and OnBeforeClose, aborts all transfers, stops
+  // watching line events, closes the device and reports OnAfterClose. Does
+  // nothing when closed. EComPort 5 when the abort fails: the port stays open.
+  // Transfers running on other threads end (aborted) before the device goes.
   void ClosePort();
 
-  // Send the complete set of queue sizes, line settings or time-outs to the
-  // device: EComPort 9, 7 or 8 with the system's error code on failure. Each
-  // does nothing unless the port is open and not loading.
-  virtual void ApplySettings();
-  virtual void ApplyLineSettings();
-  virtual void ApplyTimeoutSettings();
-  virtual void ApplyQueueSizes();
+  // ---- Transfers and line status.
+  //
+  // Each may be called from any thread, beside one another and beside the
+  // owning thread's own calls; the device is not opened or closed under them.
+  // None tests whether the port is open: on a closed port the device is
+  // missing and the call fails with its own code and EBADF as the system
+  // error. Codes: 2 write, 3 read, 4 no request, 5 abort, 10 input count and
+  // line errors, 11 line signals.
+
+  // Takes a write of count bytes from buffer into the request; the bytes go
+  // out when the request is waited for (see TransferRequest), so the count
+  // reported here is 0. While the port is closing, new transfers are refused
+  // as on a closed port.
+  std::int32_t StartWrite(const void* buffer, std::int32_t count,
+                          const TransferRequestSlot& request);
+  std::int32_t StartRead(void* buffer, std::int32_t count, const TransferRequestSlot& request);
+  // Runs the started transfer and returns the bytes moved, which the
+  // time-outs may make fewer than asked (no error). A request never started
+  // gives 0; waiting again gives the same outcome again.
+  std::int32_t WaitForRequest(const TransferRequestSlot& request);
+  // A whole write or read with a request of its own, released whatever
+  // happens. Blocks the calling thread until done or ended by the time-outs.
+  std::int32_t WriteData(const void* buffer, std::int32_t count);
+  std::int32_t ReadData(void* buffer, std::int32_t count);
+  // Ends every running or started transfer of the port: they fail with
+  // ECANCELED. Queued bytes stay.
+  void AbortTransfers();
+  // Received bytes waiting to be read. Unlike ReadLineErrors it clears
+  // nothing, so an error report is not lost to a count.
+  std::int32_t PendingInputCount() const;
+  LineSignals ReadLineSignals() const;
+  // The line errors since the previous call (or the open), cleared by reading.
+  TComErrors ReadLineErrors();
+
+  // ---- Overridable operations, in the component's established order (the
+  // settings storage operations, when they exist, come before OpenDevice).
 
  protected:
   // The device alone: no state but the device handle changes. OpenDevice
-  // raises EComPort 1 with the system's error code.
+  // raises EComPort 1 with the system's error code. Both wait until no call
+  // of another thread uses the device.
   virtual void OpenDevice();
   virtual void CloseDevice();
 
+ public:
+  // Sends queue sizes, line settings and time-outs, in this order.
+  virtual void ApplySettings();
+
+ protected:
   // One call per notification slot: each calls the slot's handler when set.
   virtual void DoAfterClose();
   virtual void DoAfterOpen();
@@ -166,6 +212,15 @@ class TCustomComPort {
   virtual void DoRLSDChange(bool on_off);
   virtual void DoRx80Full();
 
+ public:
+  // Send the complete set of line settings, time-outs or queue sizes to the
+  // device: EComPort 7, 8 or 9 with the system's error code on failure. Each
+  // does nothing unless the port is open and not loading.
+  virtual void ApplyLineSettings();
+  virtual void ApplyTimeoutSettings();
+  virtual void ApplyQueueSizes();
+
+ protected:
   // True when a change must reach the device now.
   bool CanApply() const noexcept { return open_ && !loading_; }
   bool IsOpen() const noexcept { return open_; }
@@ -176,10 +231,32 @@ class TCustomComPort {
   // The monitoring thread delivers line events through the notification calls.
   friend class TComThread;
 
+  // Where line event monitoring starts for a non-empty Events and ends again
+  // (see OpenPort and ClosePort).
+  void StartMonitoring();
+  void StopMonitoring() noexcept;
+
+  // Holds the device for a call that uses it; opening and closing wait for
+  // every holder to let go.
+  std::shared_lock<std::shared_mutex> UseDevice() const;
+  // Refuses new transfers while the port is closing, so that none can start
+  // after the abort and keep the close waiting.
+  void RefuseWhileClosing() const;
+  // Checks the device and the arguments as a system transfer's start would,
+  // and readies the request for WaitForRequest.
+  void StartTransfer(TransferRequest& request, TransferRequest::Kind kind, const void* buffer,
+                     std::int32_t count);
+
   std::string name_;
   bool loading_ = false;
   bool connect_when_loaded_ = false;
   bool open_ = false;
+  // Whether this open started line event monitoring; decides what closing stops.
+  bool monitoring_ = false;
+  // From the abort of ClosePort until the device is closed.
+  std::atomic<bool> closing_ = false;
+  // Shared by the calls that use the device, held alone to open or close it.
+  mutable std::shared_mutex device_mutex_;
 
   TBaudRate baud_rate_ = TBaudRate::br9600;
   std::string port_ = "COM1";

@@ -74,12 +74,17 @@ Ready WaitReady(int fd, short events, const StopSignal& abort, Deadline deadline
   }
 }
 
-// Registers a running transfer so that Purge can abort it.
+// Registers a running transfer so that Purge can abort it. The count of
+// aborts is compared in the same step, so an abort either comes before (and
+// the count shows it) or finds the transfer registered: none is missed.
 class TransferScope {
  public:
-  TransferScope(SerialLine::State& state, bool writes) : state_(state) {
+  TransferScope(SerialLine::State& state, bool writes, std::uint64_t abort_count) : state_(state) {
     std::lock_guard lock(state_.mutex);
     state_.transfers.push_back({&abort_, writes});
+    if ((writes ? state_.write_aborts : state_.read_aborts) != abort_count) {
+      abort_.Raise();
+    }
   }
   TransferScope(const TransferScope&) = delete;
   TransferScope& operator=(const TransferScope&) = delete;
@@ -105,8 +110,16 @@ std::size_t DropNulBytes(std::byte* data, std::size_t count) {
 }  // namespace
 
 std::size_t SerialLine::Write(std::span<const std::byte> data) {
+  return Write(data, AbortCount(TransferDirection::kWrite));
+}
+
+std::size_t SerialLine::Write(std::span<const std::byte> data, std::uint64_t abort_count) {
   State& s = *state_;
   const int fd = s.RequireFd();
+  TransferScope scope(s, /*writes=*/true, abort_count);
+  if (scope.abort().IsRaised()) {
+    posix::ThrowErrno(ECANCELED, "write aborted");
+  }
   if (data.empty()) {
     return 0;
   }
@@ -117,7 +130,6 @@ std::size_t SerialLine::Write(std::span<const std::byte> data) {
   }
   const Deadline deadline = After(std::uint64_t{limits.write_total_multiplier} * data.size() +
                                   limits.write_total_constant);
-  TransferScope scope(s, /*writes=*/true);
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
@@ -148,8 +160,16 @@ std::size_t SerialLine::Write(std::span<const std::byte> data) {
 }
 
 std::size_t SerialLine::Read(std::span<std::byte> buffer) {
+  return Read(buffer, AbortCount(TransferDirection::kRead));
+}
+
+std::size_t SerialLine::Read(std::span<std::byte> buffer, std::uint64_t abort_count) {
   State& s = *state_;
   const int fd = s.RequireFd();
+  TransferScope scope(s, /*writes=*/false, abort_count);
+  if (scope.abort().IsRaised()) {
+    posix::ThrowErrno(ECANCELED, "read aborted");
+  }
   if (buffer.empty()) {
     return 0;
   }
@@ -173,7 +193,6 @@ std::size_t SerialLine::Read(std::span<std::byte> buffer) {
   const std::uint32_t interval_ms =
       (at_once || first_bytes || interval_all_ones) ? 0 : limits.read_interval;
 
-  TransferScope scope(s, /*writes=*/false);
   std::size_t got = 0;
   Deadline interval_end;
   while (got < buffer.size()) {

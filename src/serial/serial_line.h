@@ -13,6 +13,8 @@
 
 namespace vornalite::serial {
 
+enum class TransferDirection : std::uint8_t { kWrite, kRead };
+
 // One serial device, opened exclusively: the thin layer between the port
 // component and the operating system's terminal interface. Every failing
 // operation throws std::system_error carrying the system's error number
@@ -53,18 +55,29 @@ class SerialLine {
   void SetTimeouts(const LineTimeouts& timeouts);
   LineTimeouts Timeouts() const;
 
+  // How many times transfers of one direction have been aborted so far, by a
+  // purge with that direction's abort flag or by Close; it never goes back,
+  // also across a close and a new open. A transfer that is set up now and run
+  // later hands the count it saw to Write or Read, so that an abort in
+  // between still ends it. EBADF on a closed line.
+  std::uint64_t AbortCount(TransferDirection direction) const;
+
   // Writes until all bytes are taken, or until the write time limit
   // (multiplier x count + constant, none when both are 0) ends it early; the
   // count written is returned, also when short. ECANCELED when a purge
-  // aborted it.
+  // aborted it, or (with abort_count) when one came after that count was
+  // taken: then nothing is written.
   std::size_t Write(std::span<const std::byte> data);
+  std::size_t Write(std::span<const std::byte> data, std::uint64_t abort_count);
   // Reads by the read time limits: interval all-ones with both totals 0
   // returns at once with what has arrived; interval and multiplier all-ones
   // with a constant between returns as soon as anything arrived, waiting at
   // most the constant; otherwise the read ends when the buffer is full, the
   // total limit passed, or the interval between two bytes passed. ECANCELED
-  // when a purge aborted it; EIO when the other end hung up.
+  // when a purge aborted it (abort_count as for Write); EIO when the other
+  // end hung up.
   std::size_t Read(std::span<std::byte> buffer);
+  std::size_t Read(std::span<std::byte> buffer, std::uint64_t abort_count);
   // kPurge* flags.
   void Purge(std::uint32_t flags);
 

@@ -197,6 +197,8 @@ void SerialLine::Close() noexcept {
   }
   {
     std::lock_guard lock(s.mutex);
+    ++s.write_aborts;
+    ++s.read_aborts;
     for (const State::Transfer& transfer : s.transfers) {
       transfer.abort->Raise();
     }
@@ -264,6 +266,12 @@ void SerialLine::Purge(std::uint32_t flags) {
   const int fd = state_->RequireFd();
   {
     std::lock_guard lock(state_->mutex);
+    if ((flags & kPurgeTxAbort) != 0) {
+      ++state_->write_aborts;
+    }
+    if ((flags & kPurgeRxAbort) != 0) {
+      ++state_->read_aborts;
+    }
     for (const State::Transfer& transfer : state_->transfers) {
       if ((transfer.writes && (flags & kPurgeTxAbort) != 0) ||
           (!transfer.writes && (flags & kPurgeRxAbort) != 0)) {
@@ -279,6 +287,12 @@ void SerialLine::Purge(std::uint32_t flags) {
       posix::ThrowErrno(errno, "tcflush");
     }
   }
+}
+
+std::uint64_t SerialLine::AbortCount(TransferDirection direction) const {
+  state_->RequireFd();
+  std::lock_guard lock(state_->mutex);
+  return direction == TransferDirection::kWrite ? state_->write_aborts : state_->read_aborts;
 }
 
 std::size_t SerialLine::PendingInput() const {

@@ -72,6 +72,9 @@ struct SerialLine::State {
   std::int32_t output_size = 0;
   posix::DriverCounters error_base;
   std::vector<Transfer> transfers;
+  // Aborts so far, by direction; kept across close and open.
+  std::uint64_t write_aborts = 0;
+  std::uint64_t read_aborts = 0;
   std::uint64_t writes_done = 0;
   std::uint32_t event_mask = 0;
   Watch last;

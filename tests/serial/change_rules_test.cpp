@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "ports_directory.h"
 #include "serial/com_error.h"
 #include "serial/com_port.h"
+#include "support/pty.h"
 
 namespace vornalite::serial {
 namespace {
 
-// A port without a device: opening and closing only record themselves, and
-// each apply step records that it reached the device (open and not loading)
-// and fails on demand as the device would.
+// A port whose device calls record themselves before they reach the
+// pseudo-terminal behind the name, and whose apply steps record that they
+// reached the device (open and not loading) and fail on demand as the device
+// would. The device is real because opening reads the line states and closing
+// aborts transfers on it.
 class RecordingPort : public TCustomComPort {
  public:
   std::vector<std::string> calls;
@@ -45,18 +49,31 @@ class RecordingPort : public TCustomComPort {
     if (fail_open) {
       throw EComPort(1, 2);
     }
+    TCustomComPort::OpenDevice();
   }
-  void CloseDevice() override { calls.push_back("close"); }
+  void CloseDevice() override {
+    calls.push_back("close");
+    TCustomComPort::CloseDevice();
+  }
 };
 
 using Calls = std::vector<std::string>;
 
 class ChangeRulesTest : public ::testing::Test {
  protected:
+  ChangeRulesTest() {
+    ports.Link("COM1", com1.slave_path());
+    ports.Link("COM2", com2.slave_path());
+    ports.Link("COM3", com3.slave_path());
+  }
   void OpenAndForget() {
     port.OpenPort();
     port.calls.clear();
   }
+  test::PtyPair com1;
+  test::PtyPair com2;
+  test::PtyPair com3;
+  PortsDirectory ports;
   RecordingPort port;
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "port_test_support.h"
 #include "ports_directory.h"
 #include "serial/com_error.h"
 #include "serial/com_line_settings.h"
@@ -23,17 +24,6 @@ class DevicePort : public TCustomComPort {
  public:
   using TCustomComPort::Line;
 };
-
-template <class Operation>
-EComPort ErrorOf(Operation&& operation) {
-  try {
-    operation();
-  } catch (const EComPort& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no EComPort was raised";
-  return EComPort(0);
-}
 
 speed_t SpeedSeenByMaster(const test::PtyPair& pty) {
   termios t{};

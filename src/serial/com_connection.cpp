@@ -1,0 +1,121 @@
+#include <mutex>
+
+#include "serial/com_error.h"
+#include "serial/com_line_settings.h"
+#include "serial/com_port.h"
+#include "serial/com_system_error.h"
+
+namespace vornalite::serial {
+
+void TCustomComPort::OpenPort() {
+  if (open_) {
+    return;
+  }
+  DoBeforeOpen();
+  OpenDevice();
+  open_ = true;
+  try {
+    ApplySettings();
+    // Inside the set-up: a port that cannot be watched as its Events ask is
+    // closed again rather than left open and silently unwatched.
+    monitoring_ = false;
+    if (!events_.empty()) {
+      StartMonitoring();
+    }
+  } catch (...) {
+    CloseDevice();
+    open_ = false;
+    throw;
+  }
+  DoAfterOpen();
+  // Each state is read afresh: a handler of the previous one may have changed
+  // the line. A failed read leaves the port open and skips the rest.
+  DoCTSChange(ReadLineSignals().Contains(LineSignal::lsCTS));
+  DoDSRChange(ReadLineSignals().Contains(LineSignal::lsDSR));
+  DoRLSDChange(ReadLineSignals().Contains(LineSignal::lsRLSD));
+}
+
+void TCustomComPort::ClosePort() {
+  if (!open_) {
+    return;
+  }
+  // The lines are reported off as the port lets go of them, not read: the
+  // device may be the reason for closing.
+  DoCTSChange(false);
+  DoDSRChange(false);
+  DoRLSDChange(false);
+  DoBeforeClose();
+  closing_ = true;
+  try {
+    AbortTransfers();
+    if (monitoring_) {
+      StopMonitoring();
+      monitoring_ = false;
+    }
+    // Waits for transfers of other threads, which the abort has ended.
+    CloseDevice();
+  } catch (...) {
+    closing_ = false;
+    throw;
+  }
+  open_ = false;
+  closing_ = false;
+  DoAfterClose();
+}
+
+void TCustomComPort::StartMonitoring() {
+  // The event thread (TComThread) starts here: it sets the device's event mask
+  // from Events and delivers what it waits for through the Do... calls, and
+  // sets monitoring_. For smWindowSync the notification window is made first.
+  // A failure must leave nothing running; OpenPort then closes the device.
+  // Until the thread exists, an open port watches no line events.
+}
+
+void TCustomComPort::StopMonitoring() noexcept {
+  // The event thread stops here, before the device closes: signal it, wait for
+  // its end while running the deliveries it hands to this thread (so that a
+  // pending one cannot block the close), and destroy the notification window
+  // of smWindowSync.
+}
+
+void TCustomComPort::ApplySettings() {
+  ApplyQueueSizes();
+  ApplyLineSettings();
+  ApplyTimeoutSettings();
+}
+
+void TCustomComPort::ApplyLineSettings() {
+  if (!CanApply()) {
+    return;
+  }
+  WithPortError(port_error::kLineSettingsFailed,
+                [this] { line_.ApplySettings(BuildLineSettings(*this)); });
+}
+
+void TCustomComPort::ApplyTimeoutSettings() {
+  if (!CanApply()) {
+    return;
+  }
+  WithPortError(port_error::kTimeoutsFailed,
+                [this] { line_.SetTimeouts(BuildLineTimeouts(timeouts_)); });
+}
+
+void TCustomComPort::ApplyQueueSizes() {
+  if (!CanApply()) {
+    return;
+  }
+  WithPortError(port_error::kQueueSizesFailed,
+                [this] { line_.SetQueueSizes(buffer_.InputSize(), buffer_.OutputSize()); });
+}
+
+void TCustomComPort::OpenDevice() {
+  const std::unique_lock alone(device_mutex_);
+  WithPortError(port_error::kOpenFailed, [this] { line_.Open(port_); });
+}
+
+void TCustomComPort::CloseDevice() {
+  const std::unique_lock alone(device_mutex_);
+  line_.Close();
+}
+
+}  // namespace vornalite::serial
