@@ -24,8 +24,8 @@ void OnStopSignal(int) {
 
 // The sender pauses 100 ms after each unit. The stand-in sees the end of a
 // unit only when it wakes up to read it, a little late or early, so it
-// allows for 2 ms of its own latency before it calls a gap too short.
-constexpr double kMinimumGapMs = 98.0;
+// allows for 5 ms of its own wake-up latency before it calls a gap too short.
+constexpr double kMinimumGapMs = 95.0;
 // No unit for this long ends an upload: the stream carries no end marker.
 constexpr auto kEndOfUpload = std::chrono::milliseconds(1000);
 

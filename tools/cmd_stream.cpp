@@ -2,8 +2,7 @@
 
 #include "commands.h"
 #include "core/error.h"
-#include "db/db_connection.h"
-#include "db/tables.h"
+#include "db/edit_session.h"
 #include "hex_dump.h"
 #include "upload/channel_stream.h"
 
@@ -18,17 +17,12 @@ int RunStream(const std::vector<std::string>& args, std::ostream& out) {
       throw UsageError{"stream: unknown argument '" + arg + "'"};
     }
   }
-  // Open the database as the main window does: connect, satellites, then
-  // transponders, so the stream is exactly what an upload would send.
-  db::DbConnection connection;
-  db::UseChannelDatabase(connection);
-  auto satellites = db::MakeSatelliteQuery(connection);
-  auto transponders = db::MakeTransponderQuery(connection, *satellites);
-  connection.ConnectDatabase();
-  satellites->ActivateQuery();
-  transponders->ActivateQuery();
-
-  const std::vector<upload::Unit> units = upload::EncodeChannelList(*satellites, *transponders);
+  // Open the database as the main window does, so the stream is exactly what
+  // an upload would send.
+  db::EditSession session;
+  session.Open();
+  const std::vector<upload::Unit> units =
+      upload::EncodeChannelList(session.Satalites(), session.Transponders());
   std::size_t offset = 0;
   for (const upload::Unit& unit : units) {
     if (hex) {

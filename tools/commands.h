@@ -16,6 +16,7 @@ struct UsageError {
 int RunInit(const std::vector<std::string>& args, std::ostream& out);
 int RunStream(const std::vector<std::string>& args, std::ostream& out);
 // Returns 3 when the received stream had framing or pacing problems.
+int RunUpload(const std::vector<std::string>& args, std::ostream& out);
 int RunReceive(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace vornalite::tool

@@ -4,6 +4,8 @@
 
 #include "commands.h"
 #include "core/error.h"
+#include "i18n/translation.h"
+#include "serial/com_error.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ constexpr const char* kUsage =
     "                    --sample fills in a small channel list\n"
     "  stream [--hex]    write the upload stream of Vornalite.mdb to standard output,\n"
     "                    as raw bytes or as a hex dump of one 16-byte unit per line\n"
+    "  upload --port NAME\n"
+    "                    send the channel list to the receiver on serial port NAME\n"
+    "                    (COM1 to COM12, looked up in $VORNALITE_PORTS, or a device\n"
+    "                    path), 100 ms after every 16-byte unit, with a progress bar\n"
     "  receive --link DIR/COMn [--out FILE] [--idle-exit SECONDS]\n"
     "                    play the receiver: open a pseudo-terminal, link it as DIR/COMn\n"
     "                    (run the program with VORNALITE_PORTS=DIR), print each unit as\n"
@@ -35,10 +41,15 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(all.begin() + 1, all.end());
   try {
+    // The same start-up as the program's: messages in the user's language.
+    vornalite::i18n::TranslationScope translation;
+    vornalite::serial::StartComPortModule();
     if (all[0] == "init")
       return RunInit(args, std::cout);
     if (all[0] == "stream")
       return RunStream(args, std::cout);
+    if (all[0] == "upload")
+      return RunUpload(args, std::cout);
     if (all[0] == "receive")
       return RunReceive(args, std::cout);
     throw UsageError{"unknown command '" + all[0] + "'"};

@@ -33,7 +33,7 @@ struct ToolRun {
 // Runs the tool in dir with args, capturing standard output (and standard
 // error when merge_stderr).
 ToolRun RunTool(const std::string& dir, const std::string& args, bool merge_stderr = true) {
-  const std::string command = "cd '" + dir + "' && '" VORNALITE_TOOL_PATH "' " + args +
+  const std::string command = "cd '" + dir + "' && LANG=C '" VORNALITE_TOOL_PATH "' " + args +
                               (merge_stderr ? " 2>&1" : " 2>/dev/null");
   ToolRun run;
   FILE* pipe = ::popen(command.c_str(), "r");

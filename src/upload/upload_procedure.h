@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace vornalite::db {
+class DbQuery;
+}
+namespace vornalite::serial {
+class TCustomComPort;
+}
+
+namespace vornalite::upload {
+
+// What the upload shows of its progress; the main window's progress bar, or
+// a bar on the terminal.
+class ProgressIndicator {
+ public:
+  virtual ~ProgressIndicator() = default;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void SetMaximum(int maximum) = 0;
+  virtual void SetPosition(int position) = 0;
+};
+
+// The pause after every unit, so that the device can store it.
+inline constexpr std::chrono::milliseconds kUnitPause{100};
+
+// Pauses the calling thread; tests put a recorder in its place.
+using PauseFunction = std::function<void(std::chrono::milliseconds)>;
+void SleepFor(std::chrono::milliseconds duration);
+
+// Sends the whole channel list to the device: shows the progress with the
+// transponder count as its maximum, keeps the transponder grid from following
+// the walk, opens the port if it is not open, writes the preamble and one
+// record per satellite and per transponder, each followed by a pause, then
+// returns the transponders to their first row, lets the grid read everything
+// again and hides the progress. A short write is no failure.
+//
+// Any failure ends the upload at that step; the grid is let go and the
+// progress hidden all the same, and the error goes on to the caller as it
+// was. The bytes already sent stay sent.
+void UploadChannelList(db::DbQuery& satellites, db::DbQuery& transponders,
+                       serial::TCustomComPort& port, ProgressIndicator& progress,
+                       const PauseFunction& pause = SleepFor);
+
+}  // namespace vornalite::upload

@@ -1,0 +1,215 @@
+// The upload of the whole channel list to a device on a pseudo-terminal.
+#include "upload/upload_procedure.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "db/edit_session.h"
+#include "db/query_view.h"
+#include "serial/com_error.h"
+#include "serial/com_port.h"
+#include "support/channel_db.h"
+#include "support/pty.h"
+#include "support/temp_dir.h"
+#include "upload/stream.h"
+
+namespace vornalite::test {
+namespace {
+
+using namespace std::chrono_literals;
+using upload::Unit;
+
+struct RecordingProgress : upload::ProgressIndicator {
+  std::vector<std::string> log;
+  void Show() override { log.push_back("show"); }
+  void Hide() override { log.push_back("hide"); }
+  void SetMaximum(int m) override { log.push_back("max " + std::to_string(m)); }
+  void SetPosition(int p) override { log.push_back("pos " + std::to_string(p)); }
+};
+
+struct CountingView : db::DbQueryView {
+  int refreshes = 0;
+  int moves = 0;
+  void AllDataChanged(db::DbQuery&) override { ++refreshes; }
+  void CurrentRowMoved(db::DbQuery&) override { ++moves; }
+};
+
+std::string Bytes(const std::vector<Unit>& units) {
+  std::string out;
+  for (const Unit& u : units)
+    out.append(reinterpret_cast<const char*>(u.data()), u.size());
+  return out;
+}
+
+class UploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeChannelDb(dir_.File("Vornalite.mdb"), Rows());
+    session_.Open();
+    session_.Transponders().AddView(&view_);
+    port_.SetPort(pty_.slave_path());
+  }
+  void TearDown() override { session_.Transponders().RemoveView(&view_); }
+  virtual std::string Rows() const {
+    return "INSERT INTO Satalites (ID, Name) VALUES (1, 'Türksat'), (2, 'Hotbird');"
+           "INSERT INTO Transponders VALUES (1, 1, 'TRT', 11054, 'Ver', 30000);"
+           "INSERT INTO Transponders VALUES (1, 2, 'Şov TV', 11096, 'Hor', 30000);"
+           "INSERT INTO Transponders VALUES (2, 1, 'Rai', 10992, 'Ver', 27500);";
+  }
+  // The stream these rows must give, from the encoders alone.
+  static std::vector<Unit> Expected() {
+    return {upload::UploadPreamble,
+            upload::EncodeSatelliteNameRecord("T\xFCrksat"),
+            upload::EncodeSatelliteNameRecord("Hotbird"),
+            upload::EncodeTransponderRecord("TRT", "Ver", 11054, 30000),
+            upload::EncodeTransponderRecord("\xDEov TV", "Hor", 11096, 30000),
+            upload::EncodeTransponderRecord("Rai", "Ver", 10992, 27500)};
+  }
+
+  void Upload(const upload::PauseFunction& pause) {
+    upload::UploadChannelList(session_.Satalites(), session_.Transponders(), port_, progress_,
+                              pause);
+  }
+
+  TempDir dir_;
+  ScopedChdir chdir_{dir_.path()};
+  db::EditSession session_;
+  CountingView view_;
+  PtyPair pty_;
+  serial::TComPort port_;
+  RecordingProgress progress_;
+  std::vector<std::chrono::milliseconds> pauses_;
+  upload::PauseFunction record_pause_ = [this](std::chrono::milliseconds d) {
+    pauses_.push_back(d);
+  };
+};
+
+TEST_F(UploadTest, SendsTheWholeListWithAPauseAfterEveryUnitAndProgressOverTransponders) {
+  session_.Satalites().FirstRow();
+  Upload(record_pause_);
+  const auto expected = Expected();
+  EXPECT_EQ(pty_.ReadMaster(expected.size() * 16, 2s), Bytes(expected));
+  EXPECT_EQ(pauses_, std::vector<std::chrono::milliseconds>(expected.size(), 100ms));
+  EXPECT_EQ(progress_.log,
+            (std::vector<std::string>{"show", "max 3", "pos 1", "pos 2", "pos 3", "hide"}));
+  // The satellites stay on their last row, the transponders go back to the
+  // first, and the grid hears of it once, at the end.
+  EXPECT_EQ(session_.Satalites().RowNumber(), 2);
+  EXPECT_EQ(session_.Transponders().RowNumber(), 1);
+  EXPECT_EQ(session_.Transponders().SuspendCount(), 0);
+  EXPECT_EQ(view_.refreshes, 1);
+  EXPECT_EQ(view_.moves, 0);
+  EXPECT_TRUE(port_.Connected());
+}
+
+TEST_F(UploadTest, AnEditedRowIsPostedIntoThePendingTransactionAndSentWithItsNewValues) {
+  db::DbQuery& t = session_.Transponders();
+  t.NextRow();
+  t.EditRow();
+  t.SetColumn("Frequency", 12000);
+  Upload(record_pause_);
+  auto expected = Expected();
+  expected[4] = upload::EncodeTransponderRecord("\xDEov TV", "Hor", 12000, 30000);
+  EXPECT_EQ(pty_.ReadMaster(expected.size() * 16, 2s), Bytes(expected));
+  EXPECT_TRUE(session_.HasUnsavedEdits());
+}
+
+class EmptyUploadTest : public UploadTest {
+  std::string Rows() const override { return "INSERT INTO Satalites (Name) VALUES ('Only');"; }
+};
+
+TEST_F(EmptyUploadTest, NoTranspondersGiveAZeroMaximumAndThePreambleWithTheSatellites) {
+  Upload(record_pause_);
+  EXPECT_EQ(pty_.ReadMaster(32, 1s),
+            Bytes({upload::UploadPreamble, upload::EncodeSatelliteNameRecord("Only")}));
+  EXPECT_EQ(progress_.log, (std::vector<std::string>{"show", "max 0", "hide"}));
+}
+
+TEST_F(UploadTest, AFailedWriteEndsTheUploadButReleasesTheGridAndHidesTheBar) {
+  int pauses = 0;
+  const auto hang_up_after_two = [&](std::chrono::milliseconds) {
+    if (++pauses == 2)
+      pty_.CloseMaster();  // the cable is pulled after the first satellite
+  };
+  try {
+    Upload(hang_up_after_two);
+    FAIL() << "the upload must fail";
+  } catch (const serial::EComPort& e) {
+    EXPECT_EQ(e.PortErrorCode(), 2);
+    EXPECT_EQ(e.SystemErrorCode(), EIO);
+  }
+  EXPECT_EQ(pauses, 2);
+  EXPECT_EQ(progress_.log.back(), "hide");
+  EXPECT_EQ(session_.Transponders().SuspendCount(), 0);
+  EXPECT_EQ(view_.refreshes, 1);
+}
+
+TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
+  port_.SetPort(dir_.File("no-such-device"));
+  try {
+    Upload(record_pause_);
+    FAIL() << "the upload must fail";
+  } catch (const serial::EComPort& e) {
+    EXPECT_EQ(e.PortErrorCode(), 1);
+    EXPECT_STREQ(e.what(), "Unable to open com port (win error code: 2)");
+  }
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_EQ(progress_.log, (std::vector<std::string>{"show", "max 3", "hide"}));
+  EXPECT_EQ(session_.Transponders().SuspendCount(), 0);
+}
+
+TEST_F(UploadTest, WithoutADatabaseTheUploadFailsOnTheClosedQuery) {
+  session_.Connection().DisconnectDatabase();
+  EXPECT_THROW(
+      {
+        try {
+          Upload(record_pause_);
+        } catch (const std::exception& e) {
+          EXPECT_STREQ(e.what(), "Transponders: Cannot perform this operation on a closed dataset");
+          throw;
+        }
+      },
+      std::exception);
+  EXPECT_EQ(progress_.log, (std::vector<std::string>{"show", "hide"}));
+  EXPECT_FALSE(port_.Connected());
+}
+
+// The real pause, end to end: the device sees every unit at least 100 ms
+// after the one before.
+TEST_F(UploadTest, TheDeviceSeesEachUnitAtLeastAPauseAfterTheOneBefore) {
+  std::vector<std::chrono::steady_clock::time_point> arrivals;
+  std::string received;
+  std::thread device([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (received.size() < Expected().size() * 16 &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{pty_.master_fd(), POLLIN, 0};
+      if (::poll(&pfd, 1, 50) <= 0)
+        continue;
+      char buffer[64];
+      const ssize_t n = ::read(pty_.master_fd(), buffer, sizeof buffer);
+      if (n <= 0)
+        continue;
+      const std::size_t before = received.size() / 16;
+      received.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t unit = before; unit < received.size() / 16; ++unit)
+        arrivals.push_back(std::chrono::steady_clock::now());
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Upload(upload::SleepFor);
+  const auto took = std::chrono::steady_clock::now() - start;
+  device.join();
+  EXPECT_EQ(received, Bytes(Expected()));
+  ASSERT_EQ(arrivals.size(), Expected().size());
+  // The reader here wakes a little late or early itself; 5 ms allow for that.
+  for (std::size_t i = 1; i < arrivals.size(); ++i)
+    EXPECT_GE(arrivals[i] - arrivals[i - 1], 95ms) << "unit " << i;
+  EXPECT_GE(took, 600ms);  // the pause follows the last unit too
+}
+
+}  // namespace
+}  // namespace vornalite::test

@@ -1,0 +1,92 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <ostream>
+
+#include "commands.h"
+#include "db/edit_session.h"
+#include "serial/com_port.h"
+#include "upload/upload_procedure.h"
+
+namespace vornalite::tool {
+namespace {
+
+// A progress bar on the terminal, with the time the remaining units need at
+// one pause each. Redrawn in place when standard error is a terminal; else
+// only the outcome is written.
+class TerminalProgress : public upload::ProgressIndicator {
+ public:
+  TerminalProgress(int satellites, std::ostream& out)
+      : satellites_(satellites), interactive_(::isatty(STDERR_FILENO) == 1), out_(out) {}
+
+  void Show() override {}
+  void Hide() override {
+    if (interactive_ && drawn_)
+      std::fputs("\n", stderr);
+  }
+  void SetMaximum(int maximum) override { maximum_ = maximum; }
+  void SetPosition(int position) override { position_ = position; }
+
+  // After each unit has gone out.
+  void UnitSent() {
+    ++sent_;
+    if (!interactive_)
+      return;
+    const int total = 1 + satellites_ + maximum_;
+    const int left_ms = (total - sent_) * static_cast<int>(upload::kUnitPause.count());
+    constexpr int kWidth = 30;
+    const int filled = total > 0 ? sent_ * kWidth / total : kWidth;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(kWidth, '-');
+    std::fprintf(stderr, "\r[%s] %d/%d transponders, %d:%02d left ", bar.c_str(), position_,
+                 maximum_, left_ms / 60000, left_ms / 1000 % 60);
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+
+  void Report() const {
+    out_ << "Sent " << sent_ << " units: the preamble, " << satellites_ << " satellites and "
+         << maximum_ << " transponders\n";
+  }
+
+ private:
+  int satellites_;
+  bool interactive_;
+  std::ostream& out_;
+  int maximum_ = 0;
+  int position_ = 0;
+  int sent_ = 0;
+  bool drawn_ = false;
+};
+
+}  // namespace
+
+int RunUpload(const std::vector<std::string>& args, std::ostream& out) {
+  std::string port_name;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--port" && i + 1 < args.size()) {
+      port_name = args[++i];
+    } else {
+      throw UsageError{"upload: unknown argument '" + args[i] + "'"};
+    }
+  }
+  if (port_name.empty())
+    throw UsageError{"upload: --port COMn (or a device path) is required"};
+
+  db::EditSession session;
+  session.Open();
+  // The port's initial settings are the main window's: 9600 baud, 8 data
+  // bits, no parity, one stop bit, no flow control.
+  serial::TComPort port;
+  port.SetPort(port_name);
+  TerminalProgress progress(session.Satalites().RowCount(), out);
+  upload::UploadChannelList(session.Satalites(), session.Transponders(), port, progress,
+                            [&progress](std::chrono::milliseconds pause) {
+                              upload::SleepFor(pause);
+                              progress.UnitSent();
+                            });
+  progress.Report();
+  return 0;
+}
+
+}  // namespace vornalite::tool
