@@ -22,6 +22,10 @@ VORNALITE_PACKAGES=(
   libbenchmark-dev
   gettext
   sqlite3
+  # The catalog reader's fuzz target: Clang, and the libFuzzer and sanitizer
+  # runtimes, which the clang package does not pull in.
+  clang
+  libclang-rt-14-dev
 )
 
 vornalite_missing_packages() {

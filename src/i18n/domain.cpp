@@ -1,5 +1,6 @@
 #include "i18n/domain.h"
 
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "i18n/errors.h"
 #include "i18n/mapped_file.h"
 #include "i18n/mo_catalog.h"
+#include "i18n/utf8.h"
 
 namespace vornalite::i18n {
 
@@ -17,7 +19,23 @@ namespace vornalite::i18n {
 struct TDomain::OpenCatalog {
   MappedFile file;
   MoCatalog catalog;
+  // Whether every translation is valid UTF-8, found once at opening so that
+  // lookups in the usual, wholly UTF-8 catalog need not check their text.
+  bool all_utf8 = false;
 };
+
+namespace {
+
+bool AllTranslationsUtf8(const MoCatalog& catalog) {
+  for (std::uint32_t i = 0; i < catalog.size(); ++i) {
+    const std::optional<std::string_view> translation = catalog.Translation(i);
+    if (!translation || !IsValidUtf8(*translation))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 TDomain::TDomain(std::string name, std::filesystem::path directory, std::string language_code)
     : name_(std::move(name)),
@@ -34,13 +52,15 @@ void TDomain::Reset(std::filesystem::path directory, std::string language_code) 
   state_ = CatalogState::kNotTried;
 }
 
-std::optional<std::string> TDomain::Lookup(std::string_view key) {
+std::optional<Translation> TDomain::Lookup(std::string_view key) {
   for (;;) {
     {
       const std::shared_lock lock(lock_);
       if (state_ == CatalogState::kOpen) {
         const std::optional<std::string_view> found = catalog_->catalog.Find(key);
-        return found ? std::optional<std::string>(*found) : std::nullopt;
+        if (!found)
+          return std::nullopt;
+        return Translation{std::string(*found), catalog_->all_utf8 || IsValidUtf8(*found)};
       }
       if (state_ != CatalogState::kNotTried)
         return std::nullopt;
@@ -74,7 +94,8 @@ void TDomain::OpenCatalogFile() {
     state_ = CatalogState::kRejected;
     throw ETranslation("This file is not a valid GNU gettext mo file: " + found.string());
   }
-  catalog_ = std::make_unique<OpenCatalog>(OpenCatalog{std::move(file), *catalog});
+  const bool all_utf8 = AllTranslationsUtf8(*catalog);
+  catalog_ = std::make_unique<OpenCatalog>(OpenCatalog{std::move(file), *catalog, all_utf8});
   state_ = CatalogState::kOpen;
 }
 

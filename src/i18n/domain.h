@@ -19,6 +19,14 @@ enum class CatalogState {
   kRejected,  // the file is no valid catalog; reported once, then never read
 };
 
+// A catalog's translation of a key, as stored.
+struct Translation {
+  std::string text;
+  // False when text is not valid UTF-8, as in a catalog written in an 8-bit
+  // code page.
+  bool utf8 = true;
+};
+
 // One text domain ("default", "cport") and its catalog for one language. The
 // catalog is opened at the first lookup, at most once until Reset.
 //
@@ -38,10 +46,10 @@ class TDomain {
   // directory and language code.
   void Reset(std::filesystem::path directory, std::string language_code);
 
-  // The catalog's translation of key as stored, or nothing when the domain
-  // has no catalog or the catalog no entry. Throws ETranslation when a
-  // catalog file exists but cannot be used.
-  std::optional<std::string> Lookup(std::string_view key);
+  // The catalog's translation of key, or nothing when the domain has no
+  // catalog or the catalog no entry. Throws ETranslation when a catalog file
+  // exists but cannot be used.
+  std::optional<Translation> Lookup(std::string_view key);
 
  private:
   struct OpenCatalog;

@@ -8,7 +8,6 @@
 #include "i18n/errors.h"
 #include "i18n/language.h"
 #include "i18n/line_ends.h"
-#include "i18n/utf8.h"
 
 namespace vornalite::i18n {
 
@@ -77,19 +76,19 @@ std::string TGnuGettextInstance::Translate(TDomain& domain, std::string_view tex
     key = stripped;
   }
   // The empty key names the catalog's header entry, which is no translation.
-  std::optional<std::string> translation;
+  std::optional<Translation> translation;
   if (!key.empty())
     translation = domain.Lookup(key);
   // An empty translation marks an untranslated entry in this format.
-  if (!translation || translation->empty())
+  if (!translation || translation->text.empty())
     return WithCrLf(std::string(key));
-  if (!IsValidUtf8(*translation)) {
+  if (!translation->utf8) {
     throw ETranslation(FormatMessage(
         "Error: Could not translate %s. Probably because the mo file doesn't contain utf-8 "
         "encoded translations.",
         {text}));
   }
-  return WithCrLf(std::move(*translation));
+  return WithCrLf(std::move(translation->text));
 }
 
 std::string TGnuGettextInstance::TranslateText(std::string_view text) {

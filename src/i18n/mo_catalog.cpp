@@ -31,6 +31,27 @@ bool TableFits(std::uint64_t file_size, std::uint32_t table, std::uint32_t count
   return table + count * kEntrySize <= file_size;
 }
 
+// The string that the table entry at entry names, when it lies inside the
+// bytes. The byte order is a template argument so that the search loop does
+// not test it at every step.
+// REQUIRES: the entry itself lies inside bytes.
+template <bool kSwap>
+std::optional<std::string_view> EntryString(std::string_view bytes, std::uint64_t entry) {
+  std::uint32_t length = 0;
+  std::uint32_t offset = 0;
+  std::memcpy(&length, bytes.data() + entry, sizeof length);
+  std::memcpy(&offset, bytes.data() + entry + sizeof length, sizeof offset);
+  if constexpr (kSwap) {
+    length = ByteSwapped(length);
+    offset = ByteSwapped(offset);
+  }
+  // Checked on every read, not only by Parse: a file rewritten in place
+  // shows through the mapping.
+  if (std::uint64_t{offset} + length > bytes.size())
+    return std::nullopt;
+  return std::string_view(bytes.data() + offset, length);
+}
+
 }  // namespace
 
 std::optional<MoCatalog> MoCatalog::Parse(std::span<const std::byte> bytes) {
@@ -71,12 +92,10 @@ std::optional<std::string_view> MoCatalog::StringAt(std::uint32_t table,
                                                     std::uint32_t index) const {
   if (index >= count_)
     return std::nullopt;
+  // Parse made sure that both tables lie inside the bytes, so the entry needs
+  // no check of its own.
   const std::uint64_t entry = table + index * kEntrySize;
-  const std::optional<std::uint32_t> length = ReadU32(entry);
-  const std::optional<std::uint32_t> offset = ReadU32(entry + 4);
-  if (!length || !offset || std::uint64_t{*offset} + *length > bytes_.size())
-    return std::nullopt;
-  return bytes_.substr(*offset, *length);
+  return swap_ ? EntryString<true>(bytes_, entry) : EntryString<false>(bytes_, entry);
 }
 
 bool MoCatalog::Terminated(std::optional<std::string_view> string) const {
@@ -95,26 +114,33 @@ std::optional<std::string_view> MoCatalog::Translation(std::uint32_t index) cons
   return StringAt(translations_, index);
 }
 
-std::optional<std::string_view> MoCatalog::Find(std::string_view key) const {
-  // Half-open range [low, high) of entries that may still hold the key.
+template <bool kSwap>
+std::optional<std::string_view> MoCatalog::Search(std::string_view key) const {
+  // Half-open range [low, high) of entries that may still hold the key. Every
+  // index tried is below count_, so its entry lies inside a checked table.
   std::uint32_t low = 0;
   std::uint32_t high = count_;
   while (low < high) {
     const std::uint32_t middle = low + (high - low) / 2;
-    const std::optional<std::string_view> original = Original(middle);
+    const std::optional<std::string_view> original =
+        EntryString<kSwap>(bytes_, originals_ + middle * kEntrySize);
     if (!original)
       return std::nullopt;
     // char_traits<char> compares as unsigned bytes, as the catalog is
     // sorted, and a prefix sorts before the longer string.
     const int order = key.compare(*original);
     if (order == 0)
-      return Translation(middle);
+      return EntryString<kSwap>(bytes_, translations_ + middle * kEntrySize);
     if (order < 0)
       high = middle;
     else
       low = middle + 1;
   }
   return std::nullopt;
+}
+
+std::optional<std::string_view> MoCatalog::Find(std::string_view key) const {
+  return swap_ ? Search<true>(key) : Search<false>(key);
 }
 
 }  // namespace vornalite::i18n

@@ -12,8 +12,8 @@ namespace vornalite::i18n {
 // byte order. Only the string tables are used; the hash table is ignored.
 //
 // The bytes come from a file anyone could have written. Parse accepts a
-// catalog only when every table entry lies inside the bytes and every string
-// is followed by its NUL, and every later read goes through the same checks,
+// catalog only when both tables lie inside the bytes and every string is
+// followed by its NUL; every later read of a string checks its bounds again,
 // so no input makes the catalog read outside its bytes.
 class MoCatalog {
  public:
@@ -36,8 +36,12 @@ class MoCatalog {
       : bytes_(bytes), big_endian_(big_endian), swap_(swap) {}
 
   std::optional<std::uint32_t> ReadU32(std::uint64_t offset) const;
+  // Find in a catalog whose byte order kSwap says.
+  template <bool kSwap>
+  std::optional<std::string_view> Search(std::string_view key) const;
   // The string of a table entry when it lies inside the bytes. Its NUL is
   // checked once, by Parse; lookups need only the bounds to stay inside.
+  // REQUIRES: table is originals_ or translations_, which Parse has checked.
   std::optional<std::string_view> StringAt(std::uint32_t table, std::uint32_t index) const;
   bool Terminated(std::optional<std::string_view> string) const;
 

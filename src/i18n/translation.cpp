@@ -27,8 +27,9 @@ void Install(std::shared_ptr<TGnuGettextInstance> instance) noexcept {
     const std::unique_lock lock(Process().lock);
     previous = std::exchange(Process().instance, std::move(instance));
   }
-  // previous closes its catalogs here, outside the lock, or later when the
-  // last running lookup lets go of it.
+  // Lookups run under the lock, so none is inside previous any more. It
+  // closes its catalogs here, outside the lock, or later when the last
+  // caller of RunningTranslation lets go of it.
 }
 
 }  // namespace
@@ -50,14 +51,19 @@ std::shared_ptr<TGnuGettextInstance> RunningTranslation() {
   return Process().instance;
 }
 
+// Lookups hold the read lock for their whole length instead of taking a
+// counted reference: Install cannot swap the instance out while they run, and
+// that costs one atomic pair per lookup fewer than copying the shared_ptr.
 std::string TranslateText(std::string_view text) {
-  const std::shared_ptr<TGnuGettextInstance> instance = RunningTranslation();
-  return instance ? instance->TranslateText(text) : std::string(text);
+  const std::shared_lock lock(Process().lock);
+  TGnuGettextInstance* const instance = Process().instance.get();
+  return instance != nullptr ? instance->TranslateText(text) : std::string(text);
 }
 
 std::string TranslateResourceText(std::string_view text) {
-  const std::shared_ptr<TGnuGettextInstance> instance = RunningTranslation();
-  return instance ? instance->TranslateResourceText(text) : std::string(text);
+  const std::shared_lock lock(Process().lock);
+  TGnuGettextInstance* const instance = Process().instance.get();
+  return instance != nullptr ? instance->TranslateResourceText(text) : std::string(text);
 }
 
 void AddResourceTextDomain(std::string_view domain) {

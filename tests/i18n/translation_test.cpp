@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "catalog_fixture.h"
 #include "i18n/gettext_instance.h"
@@ -50,6 +54,41 @@ TEST(TranslationTest, StartingAgainStartsAfresh) {
   AddResourceTextDomain("cport");
   StartTranslation(program.path());
   EXPECT_EQ(TranslateResourceText("Unable to open com port"), "Unable to open com port");
+}
+
+// Lookups run while the layer is started and stopped under them; none may use
+// an instance, or a catalog of it, that is being destroyed (run under the
+// sanitizers in CI).
+TEST(TranslationTest, LookupsRaceSafelyWithStartAndStop) {
+  const ScopedEnv lang("LANG", "tr");
+  const ProgramDir program;
+  program.Put("tr", "default", {{"Registry error", "Kayıt defteri hatası"}});
+
+  std::atomic<bool> stop = false;
+  std::atomic<int> wrong = 0;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!stop) {
+        for (const std::string& text :
+             {TranslateText("Registry error"), TranslateResourceText("Registry error")}) {
+          if (text != "Registry error" && text != "Kayıt defteri hatası")
+            ++wrong;
+        }
+      }
+    });
+  }
+  for (int i = 0; i < 200; ++i) {
+    if (i % 2 == 0)
+      StartTranslation(program.path());
+    else
+      StopTranslation();
+  }
+  stop = true;
+  for (std::thread& reader : readers)
+    reader.join();
+  StopTranslation();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(TranslationTest, ProgramDirectoryIsWhereThisProgramLies) {
