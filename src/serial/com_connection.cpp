@@ -1,9 +1,12 @@
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "serial/com_error.h"
 #include "serial/com_line_settings.h"
 #include "serial/com_port.h"
 #include "serial/com_system_error.h"
+#include "serial/com_thread.h"
 
 namespace vornalite::serial {
 
@@ -36,7 +39,9 @@ void TCustomComPort::OpenPort() {
 }
 
 void TCustomComPort::ClosePort() {
-  if (!open_) {
+  // A handler that the close itself runs (a pending delivery) may close the
+  // port again; that close must not pull the device from under this one.
+  if (!open_ || closing_) {
     return;
   }
   // The lines are reported off as the port lets go of them, not read: the
@@ -64,18 +69,24 @@ void TCustomComPort::ClosePort() {
 }
 
 void TCustomComPort::StartMonitoring() {
-  // The event thread (TComThread) starts here: it sets the device's event mask
-  // from Events and delivers what it waits for through the Do... calls, and
-  // sets monitoring_. For smWindowSync the notification window is made first.
-  // A failure must leave nothing running; OpenPort then closes the device.
-  // Until the thread exists, an open port watches no line events.
+  // The queue is taken now: a new one set while open waits for the next open,
+  // as Events does.
+  std::shared_ptr<PortNotifier> notifier;
+  if (sync_method_ == TSyncMethod::smWindowSync) {
+    notifier = std::make_shared<PortNotifier>(PortNotifier{*this});
+  }
+  thread_ = std::make_unique<TComThread>(*this, deliveries_, notifier);
+  notifier_ = std::move(notifier);
+  monitoring_ = true;
 }
 
 void TCustomComPort::StopMonitoring() noexcept {
-  // The event thread stops here, before the device closes: signal it, wait for
-  // its end while running the deliveries it hands to this thread (so that a
-  // pending one cannot block the close), and destroy the notification window
-  // of smWindowSync.
+  thread_.reset();
+  notifier_.reset();
+}
+
+bool TCustomComPort::WatchingLineEvents() const noexcept {
+  return thread_ && thread_->Running();
 }
 
 void TCustomComPort::ApplySettings() {

@@ -1,12 +1,15 @@
 #include "serial/com_port.h"
 
+#include <memory>
 #include <utility>
 
 #include "serial/com_error.h"
+#include "serial/com_thread.h"
 
 namespace vornalite::serial {
 
-TCustomComPort::TCustomComPort(std::string name) : name_(std::move(name)) {}
+TCustomComPort::TCustomComPort(std::string name)
+    : name_(std::move(name)), deliveries_(std::make_shared<PlainDeliveryQueue>()) {}
 
 TCustomComPort::~TCustomComPort() {
   try {
@@ -154,6 +157,10 @@ void TCustomComPort::SetSyncMethod(TSyncMethod value) {
     throw EComPort(port_error::kChangeWhileConnected);
   }
   sync_method_ = value;
+}
+
+void TCustomComPort::SetDeliveries(std::shared_ptr<DeliveryQueue> queue) {
+  deliveries_ = queue ? std::move(queue) : std::make_shared<PlainDeliveryQueue>();
 }
 
 }  // namespace vornalite::serial

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "serial/com_groups.h"
 #include "serial/com_line_status.h"
 #include "serial/com_types.h"
+#include "serial/delivery_queue.h"
 #include "serial/serial_line.h"
 #include "serial/transfer_request.h"
 
@@ -19,6 +21,7 @@ namespace vornalite::serial {
 
 class TCustomComPort;
 class TComThread;
+struct PortNotifier;
 
 // Notification slots. An empty slot does nothing.
 using TNotifyEvent = std::function<void(TCustomComPort& sender)>;
@@ -110,6 +113,14 @@ class TCustomComPort {
   // monitor cannot change under it.
   TSyncMethod SyncMethod() const noexcept { return sync_method_; }
   void SetSyncMethod(TSyncMethod value);
+
+  // Where line events are delivered for smThreadSync and smWindowSync: the
+  // owning thread's queue. A port starts with a plain queue of its own, which
+  // its owner may run (PlainDeliveryQueue::RunPending); one never run holds
+  // each delivery until the close runs it. Taken at open; null stands for a
+  // new plain queue.
+  const std::shared_ptr<DeliveryQueue>& Deliveries() const noexcept { return deliveries_; }
+  void SetDeliveries(std::shared_ptr<DeliveryQueue> queue);
 
   // Bits per second when BaudRate is brCustom; not stored with the window.
   std::int32_t CustomBaudRate() const noexcept { return custom_baud_rate_; }
@@ -224,6 +235,9 @@ class TCustomComPort {
   // True when a change must reach the device now.
   bool CanApply() const noexcept { return open_ && !loading_; }
   bool IsOpen() const noexcept { return open_; }
+  // Whether line events are being watched now: false when the port is
+  // closed, was opened with empty Events, or a failed delivery ended the watch.
+  bool WatchingLineEvents() const noexcept;
   SerialLine& Line() noexcept { return line_; }
   const SerialLine& Line() const noexcept { return line_; }
 
@@ -231,8 +245,9 @@ class TCustomComPort {
   // The monitoring thread delivers line events through the notification calls.
   friend class TComThread;
 
-  // Where line event monitoring starts for a non-empty Events and ends again
-  // (see OpenPort and ClosePort).
+  // Where line event monitoring starts for a non-empty Events (inside the
+  // open's set-up: a failure leaves nothing running) and ends again, before
+  // the device closes (see OpenPort and ClosePort).
   void StartMonitoring();
   void StopMonitoring() noexcept;
 
@@ -273,6 +288,11 @@ class TCustomComPort {
   TComFlowControl flow_control_{this};
   TComTimeouts timeouts_{this};
   TComBuffer buffer_{this};
+
+  std::shared_ptr<DeliveryQueue> deliveries_;
+  // Exist while monitoring_; after the line, so that they go first.
+  std::shared_ptr<PortNotifier> notifier_;
+  std::unique_ptr<TComThread> thread_;
 };
 
 // The component as the windows hold it, with every setting of

@@ -1,0 +1,75 @@
+#include "serial/com_thread.h"
+
+#include <system_error>
+#include <utility>
+
+#include "serial/com_event_mask.h"
+#include "serial/com_port.h"
+#include "serial/delivery_call.h"
+
+namespace vornalite::serial {
+
+TComThread::TComThread(TCustomComPort& port, std::shared_ptr<DeliveryQueue> queue,
+                       std::shared_ptr<PortNotifier> notifier)
+    : port_(port), sync_method_(port.sync_method_), queue_(std::move(queue)), notifier_(notifier) {
+  try {
+    const auto held = port_.UseDevice();
+    port_.line_.SetEventMask(EventMaskOf(port_.events_));
+  } catch (const std::system_error&) {
+    // A device that cannot take the mask reports nothing here; the wait then
+    // shows what the device still gives.
+  }
+  thread_ = std::thread([this] { Body(); });
+}
+
+TComThread::~TComThread() {
+  stop_.Raise();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    if (awaited_) {
+      awaited_->RequestStop();
+    }
+  }
+  queue_->RunUntil([this] { return ended_.load(std::memory_order_acquire); });
+  thread_.join();
+}
+
+void TComThread::Body() noexcept {
+  bool stopped = false;
+  try {
+    for (;;) {
+      const LineWaitResult result = port_.line_.WaitEvent(stop_);
+      if (result.stopped) {
+        stopped = true;
+        break;
+      }
+      if (const TComEvents events = EventsOfMask(result.events); !events.empty()) {
+        Deliver(events);
+      }
+    }
+  } catch (...) {
+    // Ends the watch quietly: the port stays open and usable for transfers.
+    error_ = std::current_exception();
+  }
+  EndWatch(stopped);
+  ended_.store(true, std::memory_order_release);
+  queue_->Wake();
+}
+
+void TComThread::EndWatch(bool stopped) noexcept {
+  try {
+    const auto held = port_.UseDevice();
+    port_.line_.SetEventMask(0);
+    // Only a close clears the input: after a failed delivery the port stays
+    // open, and its owner may still read what arrived. The output is never
+    // cleared: it holds bytes of writes that already reported success.
+    if (stopped) {
+      port_.line_.Purge(kPurgeRxClear);
+    }
+  } catch (...) {
+    // The device is going or gone; there is nothing left to clear.
+  }
+}
+
+}  // namespace vornalite::serial
