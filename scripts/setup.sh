@@ -26,6 +26,12 @@ VORNALITE_PACKAGES=(
   # runtimes, which the clang package does not pull in.
   clang
   libclang-rt-14-dev
+  # The windows: Qt 6 Widgets and Test (the offscreen platform that the GUI
+  # tests use comes with libqt6gui6), the desktop platform plugins, and Qt's
+  # own translations of its standard button texts.
+  qt6-base-dev
+  qt6-qpa-plugins
+  qt6-translations-l10n
 )
 
 vornalite_missing_packages() {

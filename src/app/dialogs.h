@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace vornalite::app {
+
+// Every message box the program shows goes through here, so that tests can
+// answer them without a real modal box.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A question with Yes and No, Yes the default, no icon, owned by no window:
+  // the windows stay usable while it is shown. True only for Yes.
+  virtual bool AskYesNo(const QString& caption, const QString& text) = 0;
+  // An error with a stop icon and OK; every window waits until it is closed.
+  virtual void ShowError(const QString& caption, const QString& text) = 0;
+  // A question with OK and Cancel and a question icon; every window waits.
+  // True only for OK.
+  virtual bool Confirm(const QString& caption, const QString& text) = 0;
+};
+
+// The implementation in use: real message boxes unless a test installed one.
+Dialogs& CurrentDialogs();
+
+// Installs dialogs for its lifetime, then puts the previous ones back.
+class ScopedDialogs {
+ public:
+  explicit ScopedDialogs(Dialogs& dialogs);
+  ScopedDialogs(const ScopedDialogs&) = delete;
+  ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+  ~ScopedDialogs();
+
+ private:
+  Dialogs* previous_;
+};
+
+}  // namespace vornalite::app

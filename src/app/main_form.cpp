@@ -1,0 +1,222 @@
+#include "app/main_form.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "app/check_mark_icon.h"
+#include "app/dialogs.h"
+#include "app/error_display.h"
+#include "app/event_loop_deliveries.h"
+#include "app/office11_style.h"
+#include "app/transponder_grid.h"
+#include "db/tables.h"
+#include "grid/grid_view.h"
+#include "grid/query_model.h"
+#include "upload/upload_procedure.h"
+
+namespace vornalite::app {
+namespace {
+
+// Sizes and places at 96 dpi, as the window was laid out.
+constexpr int kClientWidth = 379;
+constexpr int kClientHeight = 525;
+constexpr int kLeft = 512;
+constexpr int kTop = 103;
+constexpr int kPanelHeight = 33;
+constexpr int kProgressHeight = 17;
+constexpr int kStatusHeight = 19;
+
+const char* const kCloseQuestion =
+    "Değişiklikleri kaydetmeden kapatmak istediğinizden emin misiniz ?";
+
+QPushButton* MakeButton(QWidget& panel, const char* name, const QString& caption, int x, int y,
+                        int width, int height) {
+  auto* button = new QPushButton(caption, &panel);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, width, height);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Vornalite Loader"));
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(11);
+  setFont(font);
+
+  session_.Connection().BeforeConnect = [this](db::DbConnection&) { ConnectionBeforeConnect(); };
+  session_.Transponders().AfterOpen = [this](db::DbQuery&) { TranspondersAfterOpen(); };
+  ConfigureComPort();
+  BuildMenu();
+
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1_ = new QWidget(client);
+  Panel1_->setObjectName(QStringLiteral("Panel1"));
+  Panel1_->setFixedHeight(kPanelHeight);
+  BuildPanel(*Panel1_);
+  layout->addWidget(Panel1_);
+
+  grid_model_ =
+      std::make_unique<grid::QueryModel>(session_.Transponders(), TransponderGridColumns(),
+                                         TransponderGridGrouping(session_.Satalites()));
+  cxGrid1_ = new grid::GridView(client);
+  cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+  cxGrid1_->setStyleSheet(Office11GridStyle());
+  cxGrid1_->SetErrorHandler(ShowException);
+  cxGrid1_->SetQueryModel(grid_model_.get());
+  layout->addWidget(cxGrid1_, 1);
+
+  ProgressBar1_ = new QProgressBar(client);
+  ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1_->setMinimum(0);
+  ProgressBar1_->setTextVisible(false);
+  ProgressBar1_->setFixedHeight(kProgressHeight);
+  ProgressBar1_->hide();
+  layout->addWidget(ProgressBar1_);
+  setCentralWidget(client);
+  progress_ = std::make_unique<ProgressBarIndicator>(*ProgressBar1_, *client);
+
+  StatusBar1_ = new QStatusBar(this);
+  StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1_->setFixedHeight(kStatusHeight);
+  setStatusBar(StatusBar1_);
+
+  setTabOrder(cxGrid1_, cmbComports_);
+  setTabOrder(cmbComports_, btnConnect_);
+  setTabOrder(btnConnect_, btnSend_);
+  setTabOrder(btnSend_, btnSave_);
+  cxGrid1_->setFocus();
+
+  resize(kClientWidth, kClientHeight + MainMenu1_->sizeHint().height());
+  move(kLeft, kTop);
+
+  RunHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  // The view outlives the model (Qt deletes child widgets after the members),
+  // so it lets go of the model while both still exist.
+  cxGrid1_->SetQueryModel(nullptr);
+}
+
+void TForm1::ConfigureComPort() {
+  com_port1_.SetDeliveries(MakeEventLoopDeliveries());
+  com_port1_.SetBaudRate(serial::TBaudRate::br9600);
+  com_port1_.SetPort("COM3");
+  com_port1_.Parity().SetBits(serial::TParityBits::prNone);
+  com_port1_.SetStopBits(serial::TStopBits::sbOneStopBit);
+  com_port1_.SetDataBits(serial::TDataBits::dbEight);
+  com_port1_.SetEvents(serial::kAllComEvents);
+  com_port1_.FlowControl().SetOutCTSFlow(false);
+  com_port1_.FlowControl().SetOutDSRFlow(false);
+  com_port1_.FlowControl().SetControlDTR(serial::TDTRFlowControl::dtrDisable);
+  com_port1_.FlowControl().SetControlRTS(serial::TRTSFlowControl::rtsDisable);
+  com_port1_.FlowControl().SetXonXoffOut(false);
+  com_port1_.FlowControl().SetXonXoffIn(false);
+}
+
+void TForm1::BuildMenu() {
+  MainMenu1_ = new QMenuBar(this);
+  MainMenu1_->setObjectName(QStringLiteral("MainMenu1"));
+  File1_ = MainMenu1_->addMenu(QStringLiteral("Dosya"));
+  File1_->setObjectName(QStringLiteral("File1"));
+  EditSatNames1_ = File1_->addAction(QStringLiteral("Uydu Isimlerini Düzenle"));
+  EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
+  // Its command, the satellite list editor, is connected when that window
+  // exists; until then choosing the item does nothing.
+  setMenuBar(MainMenu1_);
+}
+
+void TForm1::BuildPanel(QWidget& panel) {
+  cmbComports_ = new QComboBox(&panel);
+  cmbComports_->setObjectName(QStringLiteral("cmbComports"));
+  for (int n = 1; n <= 12; ++n)
+    cmbComports_->addItem(QStringLiteral("COM%1").arg(n));
+  cmbComports_->setCurrentIndex(0);
+  cmbComports_->setEditable(false);
+  cmbComports_->move(4, 8);
+  cmbComports_->resize(93, cmbComports_->sizeHint().height());
+  cmbComports_->setStyleSheet(Office11ControlStyle());
+
+  btnConnect_ = MakeButton(panel, "btnConnect", QStringLiteral("Baglan"), 100, 4, 61, 25);
+  btnConnect_->setStyleSheet(Office11ControlStyle());
+  btnSave_ = MakeButton(panel, "btnSave", QStringLiteral("Kaydet"), 168, 4, 75, 25);
+  btnSave_->setIcon(CheckMarkIcon());
+  btnSave_->setIconSize(QSize(18, 18));
+  btnSend_ = MakeButton(panel, "btnSend", QStringLiteral("Gönder"), 280, 4, 83, 25);
+  btnSend_->setStyleSheet(Office11ControlStyle());
+  btnSend_->setEnabled(false);
+
+  connect(btnConnect_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { btnConnectClick(); }); });
+  connect(btnSend_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { btnSendClick(); }); });
+  connect(btnSave_, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { btnSaveClick(); }); });
+}
+
+// ---- Handlers
+
+void TForm1::FormCreate() {
+  session_.Open();
+}
+
+void TForm1::ConnectionBeforeConnect() {
+  session_.Connection().SetConnectionString(db::kConnectionString);
+}
+
+void TForm1::TranspondersAfterOpen() {
+  session_.Connection().BeginTransaction();
+}
+
+void TForm1::btnConnectClick() {
+  btnSend_->setEnabled(true);
+  com_port1_.SetPort(cmbComports_->currentText().toStdString());
+  com_port1_.OpenPort();
+}
+
+void TForm1::btnSendClick() {
+  upload::UploadChannelList(session_.Satalites(), session_.Transponders(), com_port1_, *progress_);
+}
+
+void TForm1::btnSaveClick() {
+  session_.Save();
+}
+
+void TForm1::FormClose(TCloseAction& action) {
+  if (!session_.TransactionPending())
+    return;
+  if (!CurrentDialogs().AskYesNo(QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion)))
+    action = TCloseAction::caNone;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  TCloseAction action = TCloseAction::caHide;
+  bool failed = false;
+  RunHandler([&] {
+    try {
+      FormClose(action);
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  });
+  if (failed || action == TCloseAction::caNone)
+    event->ignore();
+  else
+    event->accept();
+}
+
+}  // namespace vornalite::app

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/progress_bar_indicator.h"
+#include "db/edit_session.h"
+#include "serial/com_port.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+namespace vornalite::grid {
+class GridView;
+class QueryModel;
+}  // namespace vornalite::grid
+
+namespace vornalite::app {
+
+// What a close request may end in; only caNone keeps the main window open.
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The main window: the transponder grid over the channel database, the port
+// list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
+// edits. Creating it opens the database (FormCreate); a failure there is
+// shown and leaves the window with an empty grid.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  db::EditSession& Session() { return session_; }
+  serial::TComPort& ComPort1() { return com_port1_; }
+  grid::QueryModel& GridModel() { return *grid_model_; }
+
+  // The event handlers; each throws on failure, and whoever raised the event
+  // hands the failure to the general error display.
+  void FormCreate();
+  void ConnectionBeforeConnect();
+  void TranspondersAfterOpen();
+  void btnConnectClick();
+  void btnSendClick();
+  void btnSaveClick();
+  void FormClose(TCloseAction& action);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void BuildPanel(QWidget& panel);
+  void ConfigureComPort();
+
+  // Members go in reverse order of their destruction: the progress and the
+  // grid's model let go of the queries first, then the port closes, then the
+  // connection goes, rolling back what was not saved.
+  db::EditSession session_;
+  serial::TComPort com_port1_{"ComPort1"};
+  std::unique_ptr<grid::QueryModel> grid_model_;
+
+  QMenuBar* MainMenu1_ = nullptr;
+  QMenu* File1_ = nullptr;
+  QAction* EditSatNames1_ = nullptr;
+  QWidget* Panel1_ = nullptr;
+  QComboBox* cmbComports_ = nullptr;
+  QPushButton* btnConnect_ = nullptr;
+  QPushButton* btnSave_ = nullptr;
+  QPushButton* btnSend_ = nullptr;
+  grid::GridView* cxGrid1_ = nullptr;
+  QProgressBar* ProgressBar1_ = nullptr;
+  QStatusBar* StatusBar1_ = nullptr;
+  std::unique_ptr<ProgressBarIndicator> progress_;
+};
+
+}  // namespace vornalite::app

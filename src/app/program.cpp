@@ -1,0 +1,41 @@
+#include "app/program.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <exception>
+
+#include "app/application.h"
+#include "app/first_paint_exit.h"
+#include "app/main_form.h"
+#include "i18n/translation.h"
+#include "serial/com_error.h"
+
+namespace vornalite::app {
+
+int RunProgram(int argc, char** argv) {
+  try {
+    // Started first and stopped last: every module's messages go through it.
+    i18n::TranslationScope translation;
+    serial::StartComPortModule();
+
+    TApplication application(argc, argv);
+    // Qt's own button texts (Yes, No, OK, Cancel) in the user's language.
+    QTranslator qt_texts;
+    if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QApplication::installTranslator(&qt_texts);
+
+    TForm1 form;
+    FirstPaintExit first_paint_exit(form);
+    form.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    // Before the application exists there is no box to show it in.
+    std::fprintf(stderr, "vornalite-loader: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace vornalite::app

@@ -1,0 +1,399 @@
+#include "grid/query_model.h"
+
+#include <utility>
+
+#include "core/error.h"
+#include "db/db_query.h"
+#include "db/field.h"
+
+namespace vornalite::grid {
+namespace {
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QueryModel::QueryModel(db::DbQuery& query, std::vector<GridColumn> columns,
+                       std::optional<GroupBy> grouping, QObject* parent)
+    : QAbstractItemModel(parent), query_(query), grouping_(std::move(grouping)) {
+  for (GridColumn& column : columns) {
+    if (!column.visible)
+      continue;
+    const int field = query_.FieldIndex(column.field);
+    if (field < 0)
+      throw Error("Field '" + column.field + "' not found");
+    field_index_.push_back(field);
+    columns_.push_back(std::move(column));
+  }
+  if (grouping_) {
+    group_field_ = query_.FieldIndex(grouping_->field);
+    if (group_field_ < 0)
+      throw Error("Field '" + grouping_->field + "' not found");
+  }
+  Rebuild();
+  query_.AddView(&observer_);
+  if (grouping_ && grouping_->lookup != nullptr)
+    grouping_->lookup->AddView(&lookup_observer_);
+}
+
+QueryModel::~QueryModel() {
+  query_.RemoveView(&observer_);
+  if (grouping_ && grouping_->lookup != nullptr)
+    grouping_->lookup->RemoveView(&lookup_observer_);
+}
+
+const GridColumn& QueryModel::Column(int column) const {
+  return columns_.at(static_cast<std::size_t>(column));
+}
+
+// ---- Structure
+
+quintptr QueryModel::IdForKey(const db::Value& key) {
+  auto [it, added] = id_of_key_.try_emplace(key, next_id_);
+  if (added)
+    ++next_id_;
+  return it->second;
+}
+
+std::optional<std::size_t> QueryModel::GroupOfId(quintptr id) const {
+  const auto it = group_of_id_.find(id);
+  if (it == group_of_id_.end())
+    return std::nullopt;
+  return it->second;
+}
+
+void QueryModel::Rebuild() {
+  groups_.clear();
+  places_.clear();
+  group_of_id_.clear();
+  flat_rows_ = 0;
+  shows_rows_ = query_.Active();
+  if (!shows_rows_)
+    return;
+  const std::size_t rows = query_.HeldRows();
+  if (!grouping_) {
+    flat_rows_ = rows;
+    return;
+  }
+  std::map<db::Value, std::vector<std::size_t>, GroupKeyOrder> by_key;
+  for (std::size_t row = 0; row < rows; ++row)
+    by_key[query_.CellValue(row, group_field_)].push_back(row);
+  places_.resize(rows);
+  groups_.reserve(by_key.size());
+  for (auto& [key, members] : by_key) {
+    const std::size_t g = groups_.size();
+    for (std::size_t position = 0; position < members.size(); ++position)
+      places_[members[position]] = Place{g, position};
+    groups_.push_back(Group{key, IdForKey(key), std::move(members)});
+    group_of_id_[groups_.back().id] = g;
+  }
+}
+
+void QueryModel::Reset() {
+  beginResetModel();
+  Rebuild();
+  endResetModel();
+  emit QueryRowMoved();
+}
+
+void QueryModel::ActiveStateChanged() {
+  // While suspended, the resume's refresh (or its state report) catches up.
+  if (query_.SuspendCount() == 0 && query_.Active() != shows_rows_)
+    Reset();
+}
+
+void QueryModel::RowInsertedAt(std::size_t row) {
+  if (!grouping_) {
+    Rebuild();
+    endInsertRows();
+    return;
+  }
+  if (!shows_rows_) {
+    Reset();
+    return;
+  }
+  // Find where the new row lands before showing it; rows already shown keep
+  // their groups, so only the new row (and perhaps its new group) appears.
+  std::vector<Group> old_groups = std::move(groups_);
+  Rebuild();
+  const Place place = places_.at(row);
+  std::vector<Group> new_groups = std::move(groups_);
+  groups_ = std::move(old_groups);
+  auto new_places = std::move(places_);
+  auto new_ids = std::move(group_of_id_);
+  group_of_id_.clear();
+  for (std::size_t g = 0; g < groups_.size(); ++g)
+    group_of_id_[groups_[g].id] = g;
+  if (new_groups[place.group].rows.size() == 1) {
+    beginInsertRows({}, static_cast<int>(place.group), static_cast<int>(place.group));
+  } else {
+    beginInsertRows(index(static_cast<int>(place.group), 0), static_cast<int>(place.position),
+                    static_cast<int>(place.position));
+  }
+  groups_ = std::move(new_groups);
+  places_ = std::move(new_places);
+  group_of_id_ = std::move(new_ids);
+  endInsertRows();
+}
+
+void QueryModel::RowAboutToGo(std::size_t row) {
+  if (!grouping_) {
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
+    return;
+  }
+  const Place place = places_.at(row);
+  const Group& group = groups_.at(place.group);
+  if (group.rows.size() == 1) {
+    beginRemoveRows({}, static_cast<int>(place.group), static_cast<int>(place.group));
+  } else {
+    beginRemoveRows(index(static_cast<int>(place.group), 0), static_cast<int>(place.position),
+                    static_cast<int>(place.position));
+  }
+}
+
+void QueryModel::RowGone() {
+  Rebuild();
+  endRemoveRows();
+}
+
+void QueryModel::RowChanged(std::size_t row) {
+  if (!shows_rows_)
+    return;
+  if (grouping_) {
+    const Place place = places_.at(row);
+    if (!(query_.CellValue(row, group_field_) == groups_.at(place.group).key)) {
+      Relayout();
+      return;
+    }
+  }
+  const int last = columnCount() - 1;
+  if (last >= 0)
+    emit dataChanged(IndexOfQueryRow(row, 0), IndexOfQueryRow(row, last));
+}
+
+// A row changed its group: everything but that row stays, so persistent
+// indexes are carried over by what they show (a group key or a query row).
+void QueryModel::Relayout() {
+  emit layoutAboutToBeChanged();
+  const QModelIndexList before = persistentIndexList();
+  struct Meaning {
+    bool group = false;
+    quintptr id = 0;
+    std::size_t row = 0;
+    int column = 0;
+  };
+  std::vector<Meaning> meanings;
+  meanings.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& index : before) {
+    if (IsGroupRow(index))
+      meanings.push_back({true, groups_.at(static_cast<std::size_t>(index.row())).id, 0, 0});
+    else
+      meanings.push_back({false, 0, QueryRow(index).value_or(0), index.column()});
+  }
+  Rebuild();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const Meaning& meaning : meanings) {
+    if (meaning.group) {
+      const auto g = GroupOfId(meaning.id);
+      after.push_back(g ? index(static_cast<int>(*g), 0) : QModelIndex());
+    } else {
+      after.push_back(IndexOfQueryRow(meaning.row, meaning.column));
+    }
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
+void QueryModel::GroupNamesChanged() {
+  if (!groups_.empty())
+    emit dataChanged(index(0, 0), index(static_cast<int>(groups_.size()) - 1, 0),
+                     {Qt::DisplayRole});
+}
+
+// ---- Observer
+
+void QueryModel::Observer::RowStateChanged(db::DbQuery&) {
+  if (lookup_)
+    model_.GroupNamesChanged();
+  else
+    model_.ActiveStateChanged();
+}
+
+void QueryModel::Observer::CurrentRowMoved(db::DbQuery&) {
+  if (!lookup_)
+    emit model_.QueryRowMoved();
+}
+
+void QueryModel::Observer::RowDataChanged(db::DbQuery&, std::size_t row) {
+  if (lookup_)
+    model_.GroupNamesChanged();
+  else
+    model_.RowChanged(row);
+}
+
+void QueryModel::Observer::RowAboutToBeInserted(db::DbQuery&, std::size_t row) {
+  if (!lookup_ && !model_.grouping_)
+    model_.beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
+}
+
+void QueryModel::Observer::RowInserted(db::DbQuery&, std::size_t row) {
+  if (lookup_)
+    model_.GroupNamesChanged();
+  else
+    model_.RowInsertedAt(row);
+}
+
+void QueryModel::Observer::RowAboutToBeRemoved(db::DbQuery&, std::size_t row) {
+  if (!lookup_)
+    model_.RowAboutToGo(row);
+}
+
+void QueryModel::Observer::RowRemoved(db::DbQuery&, std::size_t) {
+  if (lookup_)
+    model_.GroupNamesChanged();
+  else
+    model_.RowGone();
+}
+
+void QueryModel::Observer::AllDataChanged(db::DbQuery&) {
+  if (lookup_)
+    model_.GroupNamesChanged();
+  else
+    model_.Reset();
+}
+
+// ---- Item model
+
+bool QueryModel::IsGroupRow(const QModelIndex& index) const {
+  return index.isValid() && index.model() == this && grouping_ && index.internalId() == 0;
+}
+
+std::optional<std::size_t> QueryModel::QueryRow(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this || IsGroupRow(index))
+    return std::nullopt;
+  const auto row = static_cast<std::size_t>(index.row());
+  if (!grouping_)
+    return row < flat_rows_ ? std::optional<std::size_t>(row) : std::nullopt;
+  const auto g = GroupOfId(index.internalId());
+  if (!g || row >= groups_[*g].rows.size())
+    return std::nullopt;
+  return groups_[*g].rows[row];
+}
+
+QModelIndex QueryModel::IndexOfQueryRow(std::size_t row, int column) const {
+  if (!grouping_)
+    return row < flat_rows_ ? createIndex(static_cast<int>(row), column, quintptr{0})
+                            : QModelIndex();
+  if (row >= places_.size())
+    return {};
+  const Place place = places_[row];
+  return createIndex(static_cast<int>(place.position), column, groups_[place.group].id);
+}
+
+db::Value QueryModel::GroupKey(const QModelIndex& group_row) const {
+  if (!IsGroupRow(group_row))
+    return {};
+  return groups_.at(static_cast<std::size_t>(group_row.row())).key;
+}
+
+QModelIndex QueryModel::IndexOfGroup(const db::Value& key) const {
+  const auto it = id_of_key_.find(key);
+  if (it == id_of_key_.end())
+    return {};
+  const auto g = GroupOfId(it->second);
+  return g ? index(static_cast<int>(*g), 0) : QModelIndex();
+}
+
+QModelIndex QueryModel::index(int row, int column, const QModelIndex& parent) const {
+  if (!hasIndex(row, column, parent))
+    return {};
+  if (!parent.isValid())
+    return createIndex(row, column, quintptr{0});
+  return createIndex(row, column, groups_.at(static_cast<std::size_t>(parent.row())).id);
+}
+
+QModelIndex QueryModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || !grouping_ || child.internalId() == 0)
+    return {};
+  const auto g = GroupOfId(child.internalId());
+  return g ? createIndex(static_cast<int>(*g), 0, quintptr{0}) : QModelIndex();
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const {
+  if (parent.column() > 0)
+    return 0;
+  if (!grouping_)
+    return parent.isValid() ? 0 : static_cast<int>(flat_rows_);
+  if (!parent.isValid())
+    return static_cast<int>(groups_.size());
+  if (parent.internalId() != 0)
+    return 0;
+  return static_cast<int>(groups_.at(static_cast<std::size_t>(parent.row())).rows.size());
+}
+
+int QueryModel::columnCount(const QModelIndex&) const {
+  return static_cast<int>(columns_.size());
+}
+
+QString QueryModel::GroupText(const Group& group) const {
+  QString name;
+  if (grouping_->lookup != nullptr)
+    name =
+        Utf8(grouping_->lookup->Lookup(grouping_->lookup_key, group.key, grouping_->lookup_result)
+                 .ToText());
+  return QStringLiteral("%1 : %2").arg(grouping_->caption, name);
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+  if (IsGroupRow(index)) {
+    if (role == Qt::DisplayRole && index.column() == 0)
+      return GroupText(groups_.at(static_cast<std::size_t>(index.row())));
+    return {};
+  }
+  const auto row = QueryRow(index);
+  if (!row)
+    return {};
+  const int field = field_index_.at(static_cast<std::size_t>(index.column()));
+  switch (role) {
+    case Qt::DisplayRole:
+      return Utf8(query_.CellValue(*row, field).ToText());
+    case Qt::EditRole: {
+      const db::Value value = query_.CellValue(*row, field);
+      if (value.IsInteger())
+        return QVariant(static_cast<qlonglong>(value.Integer()));
+      if (value.IsNull())
+        return {};
+      return Utf8(value.ToText());
+    }
+    case Qt::TextAlignmentRole: {
+      const db::FieldType type = query_.Fields().at(static_cast<std::size_t>(field)).type;
+      const bool number = db::IsIntegerType(type) || type == db::FieldType::ftFloat;
+      return QVariant::fromValue(
+          Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+    return {};
+  if (role == Qt::DisplayRole)
+    return Column(section).caption;
+  return {};
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!IsGroupRow(index))
+    result |= Qt::ItemNeverHasChildren;
+  return result;
+}
+
+}  // namespace vornalite::grid

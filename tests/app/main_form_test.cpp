@@ -1,0 +1,209 @@
+// The main window on a real database file, with pseudo-terminals as ports
+// and the message boxes answered through the dialog seam.
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+#include "grid/query_model.h"
+#include "scripted_dialogs.h"
+#include "serial/ports_directory.h"
+#include "support/channel_db.h"
+#include "support/pty.h"
+#include "support/temp_dir.h"
+#include "upload/stream.h"
+
+namespace vornalite::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kQuestion =
+    QString::fromUtf8("Değişiklikleri kaydetmeden kapatmak istediğinizden emin misiniz ?");
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (WithDatabase())
+      MakeChannelDb(dir_.File("Vornalite.mdb"),
+                    "INSERT INTO Satalites (ID, Name) VALUES (1, 'Türksat'), (2, 'Hotbird');"
+                    "INSERT INTO Transponders VALUES (1, 1, 'TRT', 11054, 'Ver', 30000);"
+                    "INSERT INTO Transponders VALUES (1, 2, 'Şov TV', 11096, 'Hor', 30000);"
+                    "INSERT INTO Transponders VALUES (2, 1, 'Rai', 10992, 'Ver', 27500);");
+    form_ = std::make_unique<app::TForm1>();
+    form_->show();
+  }
+  virtual bool WithDatabase() const { return true; }
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = form_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  void Click(const char* button) { QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton); }
+  void ChoosePort(const char* name) {
+    Child<QComboBox>("cmbComports")->setCurrentText(QString::fromLatin1(name));
+  }
+
+  serial::PortsDirectory ports_;
+  TempDir dir_;
+  ScopedChdir in_dir_{dir_.path()};
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<app::TForm1> form_;
+};
+
+TEST_F(MainFormTest, StartsWithTheStoredComponents) {
+  EXPECT_EQ(form_->objectName(), "Form1");
+  EXPECT_EQ(form_->windowTitle(), "Vornalite Loader");
+  auto* ports = Child<QComboBox>("cmbComports");
+  ASSERT_EQ(ports->count(), 12);
+  EXPECT_EQ(ports->itemText(0), "COM1");
+  EXPECT_EQ(ports->itemText(11), "COM12");
+  EXPECT_EQ(ports->currentText(), "COM1");
+  EXPECT_EQ(Child<QPushButton>("btnConnect")->text(), "Baglan");
+  EXPECT_EQ(Child<QPushButton>("btnSave")->text(), "Kaydet");
+  EXPECT_EQ(Child<QPushButton>("btnSend")->text(), QString::fromUtf8("Gönder"));
+  EXPECT_FALSE(Child<QPushButton>("btnSend")->isEnabled());
+  EXPECT_TRUE(Child<QProgressBar>("ProgressBar1")->isHidden());
+  EXPECT_TRUE(Child<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+  auto* file = Child<QMenu>("File1");
+  EXPECT_EQ(file->title(), "Dosya");
+  ASSERT_EQ(file->actions().size(), 1);
+  EXPECT_EQ(file->actions()[0]->text(), QString::fromUtf8("Uydu Isimlerini Düzenle"));
+  EXPECT_EQ(form_->ComPort1().Port(), "COM3");
+  EXPECT_TRUE(form_->Session().TransactionPending());
+  EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(MainFormTest, ClosingAsksWhileATransactionIsPendingAndOnlyYesCloses) {
+  dialogs_.Answer(false);
+  EXPECT_FALSE(form_->close());
+  EXPECT_TRUE(form_->isVisible());
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].kind, "ask");
+  EXPECT_EQ(dialogs_.boxes[0].caption, "UYARI");
+  EXPECT_EQ(dialogs_.boxes[0].text, kQuestion);
+
+  // Saving begins the next transaction, so the question comes again.
+  Click("btnSave");
+  dialogs_.Answer(true);
+  EXPECT_TRUE(form_->close());
+  EXPECT_FALSE(form_->isVisible());
+  ASSERT_EQ(dialogs_.boxes.size(), 2u);
+  EXPECT_EQ(dialogs_.boxes[1].text, kQuestion);
+}
+
+class MissingDatabaseTest : public MainFormTest {
+  bool WithDatabase() const override { return false; }
+};
+
+TEST_F(MissingDatabaseTest, ShowsOneErrorThenAnEmptyGridAndClosesWithoutAsking) {
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].kind, "error");
+  EXPECT_FALSE(dialogs_.boxes[0].text.isEmpty());
+  EXPECT_EQ(form_->GridModel().rowCount(), 0);
+  EXPECT_FALSE(form_->Session().TransactionPending());
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(dialogs_.boxes.size(), 1u);
+}
+
+TEST_F(MainFormTest, ConnectingToAMissingPortShowsTheSystemCodeAndStillEnablesSending) {
+  ports_.Link("COM5", ports_.Entry("nothing-here"));
+  ChoosePort("COM5");
+  Click("btnConnect");
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].kind, "error");
+  EXPECT_EQ(dialogs_.boxes[0].text, "Unable to open com port (win error code: 2)");
+  EXPECT_TRUE(Child<QPushButton>("btnSend")->isEnabled());
+  EXPECT_EQ(form_->ComPort1().Port(), "COM5");
+  EXPECT_FALSE(form_->ComPort1().Connected());
+
+  // Sending opens the same name again and fails the same way.
+  Click("btnSend");
+  ASSERT_EQ(dialogs_.boxes.size(), 2u);
+  EXPECT_EQ(dialogs_.boxes[1].text, "Unable to open com port (win error code: 2)");
+  EXPECT_TRUE(Child<QProgressBar>("ProgressBar1")->isHidden());
+}
+
+TEST_F(MainFormTest, ConnectingToAnotherPortClosesTheFirst) {
+  PtyPair com1;
+  PtyPair com2;
+  ports_.Link("COM1", com1.slave_path());
+  ports_.Link("COM2", com2.slave_path());
+  ChoosePort("COM1");
+  Click("btnConnect");
+  Click("btnConnect");  // the same name again changes nothing
+  EXPECT_TRUE(form_->ComPort1().Connected());
+  EXPECT_EQ(form_->ComPort1().Port(), "COM1");
+
+  ChoosePort("COM2");
+  Click("btnConnect");
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  EXPECT_TRUE(form_->ComPort1().Connected());
+  EXPECT_EQ(form_->ComPort1().Port(), "COM2");
+  // Opening is exclusive, so another port can take COM1 only once it is free.
+  serial::TComPort other;
+  other.SetPort("COM1");
+  EXPECT_NO_THROW(other.OpenPort());
+}
+
+TEST_F(MainFormTest, SendingWritesTheWholeListToThePortChosenWithConnect) {
+  PtyPair com1;
+  ports_.Link("COM1", com1.slave_path());
+  Click("btnConnect");
+  ChoosePort("COM2");  // not confirmed with "Baglan": the upload keeps COM1
+  Click("btnSend");
+  ASSERT_TRUE(dialogs_.boxes.empty()) << dialogs_.boxes[0].text.toStdString();
+
+  std::string expected;
+  auto add = [&](const upload::Unit& unit) {
+    expected.append(reinterpret_cast<const char*>(unit.data()), unit.size());
+  };
+  add(upload::UploadPreamble);
+  add(upload::EncodeSatelliteNameRecord("T\xFCrksat"));
+  add(upload::EncodeSatelliteNameRecord("Hotbird"));
+  add(upload::EncodeTransponderRecord("TRT", "Ver", 11054, 30000));
+  add(upload::EncodeTransponderRecord("\xDEov TV", "Hor", 11096, 30000));
+  add(upload::EncodeTransponderRecord("Rai", "Ver", 10992, 27500));
+  EXPECT_EQ(com1.ReadMaster(expected.size() + 1, 500ms), expected);
+
+  auto* bar = Child<QProgressBar>("ProgressBar1");
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(bar->maximum(), 3);
+  // The grid followed the query back to its first row: the first group.
+  EXPECT_EQ(form_->Session().Transponders().CurrentIndex(), 0u);
+  EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(MainFormTest, LineEventsReachTheirHandlersOnTheWindowsThreadThroughTheEventLoop) {
+  PtyPair device;
+  ports_.Link("COM1", device.slave_path());
+  std::vector<std::int32_t> counts;
+  bool on_window_thread = true;
+  form_->ComPort1().OnRxChar = [&](serial::TCustomComPort&, std::int32_t count) {
+    on_window_thread = on_window_thread && QThread::currentThread() == form_->thread();
+    counts.push_back(count);
+  };
+  ChoosePort("COM1");
+  Click("btnConnect");
+  ASSERT_TRUE(form_->ComPort1().Connected());
+  device.WriteMaster("abc");
+  for (int i = 0; i < 200 && counts.empty(); ++i)
+    QTest::qWait(10);
+  ASSERT_FALSE(counts.empty()) << "the delivery never ran";
+  EXPECT_EQ(counts.front(), 3);
+  EXPECT_TRUE(on_window_thread);
+  form_->ComPort1().OnRxChar = nullptr;
+}
+
+}  // namespace
+}  // namespace vornalite::test

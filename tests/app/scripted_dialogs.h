@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "app/dialogs.h"
+
+namespace vornalite::test {
+
+// Answers the program's message boxes from a script and records each one.
+class ScriptedDialogs : public app::Dialogs {
+ public:
+  struct Box {
+    QString kind;  // "ask", "error" or "confirm"
+    QString caption;
+    QString text;
+  };
+
+  ScriptedDialogs() : scope_(*this) {}
+
+  // The next questions' answers, in order; an unscripted question gets No.
+  void Answer(bool yes) { answers_.push_back(yes); }
+
+  bool AskYesNo(const QString& caption, const QString& text) override {
+    return Record("ask", caption, text);
+  }
+  void ShowError(const QString& caption, const QString& text) override {
+    boxes.push_back({"error", caption, text});
+  }
+  bool Confirm(const QString& caption, const QString& text) override {
+    return Record("confirm", caption, text);
+  }
+
+  std::vector<Box> boxes;
+
+ private:
+  bool Record(const char* kind, const QString& caption, const QString& text) {
+    boxes.push_back({kind, caption, text});
+    if (answers_.empty())
+      return false;
+    const bool answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::deque<bool> answers_;
+  app::ScopedDialogs scope_;
+};
+
+}  // namespace vornalite::test
