@@ -12,11 +12,11 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<std::s
       out += c;
       continue;
     }
-    const char spec = pattern[i + 1];
-    if (spec == '%') {
+    const char marker = pattern[i + 1];
+    if (marker == '%') {
       out += '%';
       ++i;
-    } else if (spec == 's' || spec == 'd') {
+    } else if (marker == 's' || marker == 'd') {
       if (next != args.end()) {
         out += *next;
         ++next;
