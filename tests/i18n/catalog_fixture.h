@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 namespace vornalite::i18n::testing {
 
 // A directory of our own that is gone afterwards, whatever happens.
@@ -24,18 +26,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Sets (or with nothing, unsets) an environment variable for its lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value);
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv();
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using vornalite::test::ScopedEnv;
 
 struct Message {
   std::string id;

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "db/db_connection.h"
 #include "db/tables.h"
 #include "i18n/translation.h"
 #include "serial/com_error.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace vornalite::test {
@@ -17,30 +19,21 @@ namespace {
 class ModuleMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* lang = std::getenv("LANG");
-    saved_lang_ = lang != nullptr ? lang : "";
-    had_lang_ = lang != nullptr;
     std::filesystem::copy(VORNALITE_SHIPPED_LOCALE_DIR, program_dir_.File("locale"),
                           std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
     i18n::StopTranslation();
     serial::StartComPortModule();  // back to the English table
-    if (had_lang_) {
-      ::setenv("LANG", saved_lang_.c_str(), 1);
-    } else {
-      ::unsetenv("LANG");
-    }
   }
   void Start(const char* lang) {
-    ::setenv("LANG", lang, 1);
+    lang_.emplace("LANG", lang);
     i18n::StartTranslation(program_dir_.path());
     serial::StartComPortModule();
   }
 
   TempDir program_dir_;
-  std::string saved_lang_;
-  bool had_lang_ = false;
+  std::optional<ScopedEnv> lang_;
 };
 
 std::string ClosedDatasetMessage() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "serial/com_port.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace vornalite::serial {
@@ -16,21 +17,9 @@ namespace vornalite::serial {
 // that "COMn" names resolve to links made in it, and restores the variable.
 class PortsDirectory {
  public:
-  PortsDirectory() {
-    if (const char* old = std::getenv("VORNALITE_PORTS")) {
-      previous_ = old;
-    }
-    ::setenv("VORNALITE_PORTS", dir_.path().c_str(), 1);
-  }
+  PortsDirectory() = default;
   PortsDirectory(const PortsDirectory&) = delete;
   PortsDirectory& operator=(const PortsDirectory&) = delete;
-  ~PortsDirectory() {
-    if (previous_) {
-      ::setenv("VORNALITE_PORTS", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("VORNALITE_PORTS");
-    }
-  }
 
   const std::string& path() const { return dir_.path(); }
   std::string Entry(const std::string& name) const { return dir_.File(name); }
@@ -42,7 +31,7 @@ class PortsDirectory {
 
  private:
   test::TempDir dir_;
-  std::optional<std::string> previous_;
+  test::ScopedEnv variable_{"VORNALITE_PORTS", dir_.path()};
 };
 
 // The settings the main window's stored description gives its port.
