@@ -17,6 +17,8 @@ VORNALITE_PACKAGES=(
   make
   pkg-config
   libsqlite3-dev
+  # The serial port's INI file settings storage (used header-only).
+  libsimpleini-dev
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
@@ -32,6 +34,9 @@ VORNALITE_PACKAGES=(
   qt6-base-dev
   qt6-qpa-plugins
   qt6-translations-l10n
+  # The README's picture: scripts/screenshot.sh runs the window under Xvfb.
+  xvfb
+  xauth
 )
 
 vornalite_missing_packages() {

@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 namespace vornalite::app {
 
 FirstPaintExit::FirstPaintExit(QWidget& window)
-    : armed_(qEnvironmentVariableIsSet("VORNALITE_EXIT_AFTER_FIRST_PAINT")) {
+    : armed_(qEnvironmentVariableIsSet("VORNALITE_EXIT_AFTER_FIRST_PAINT") ||
+             qEnvironmentVariableIsSet("VORNALITE_SCREENSHOT")),
+      screenshot_(qEnvironmentVariable("VORNALITE_SCREENSHOT")) {
   if (armed_)
     QCoreApplication::instance()->installEventFilter(this);
   window_ = &window;
@@ -23,7 +26,12 @@ bool FirstPaintExit::eventFilter(QObject* watched, QEvent* event) {
     armed_ = false;
     // Queued, so the children painted in the same pass finish first; exit
     // rather than quit, which would ask the close question.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, [this] {
+      int status = 0;
+      if (!screenshot_.isEmpty() && !window_->grab().save(screenshot_, "PNG"))
+        status = 1;
+      QCoreApplication::exit(status);
+    });
   }
   return QObject::eventFilter(watched, event);
 }

@@ -75,6 +75,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
   cxGrid1_->setStyleSheet(Office11GridStyle());
   cxGrid1_->SetErrorHandler(ShowException);
+  cxGrid1_->SetDeleteConfirmation([] {
+    return CurrentDialogs().Confirm(QStringLiteral("Onay"),
+                                    QString::fromUtf8("Kayıt silinsin mi?"));
+  });
   cxGrid1_->SetQueryModel(grid_model_.get());
   layout->addWidget(cxGrid1_, 1);
 

@@ -28,6 +28,11 @@ struct GridColumn {
   int minimum = 0;     // ekSpin bounds
   int maximum = 0;
   QStringList items;  // ekFixedList entries, in order
+  // ekLookup: shows lookup_result of the lookup row whose lookup_key equals
+  // the cell; never edited. lookup must outlive the model.
+  db::DbQuery* lookup = nullptr;
+  std::string lookup_key;
+  std::string lookup_result;
 };
 
 // Grouping by one column: one group row per distinct value, ascending by that

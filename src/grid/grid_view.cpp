@@ -1,8 +1,14 @@
 #include "grid/grid_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
 
+#include "core/error.h"
 #include "db/db_query.h"
+#include "grid/cell_delegate.h"
+#include "grid/make_cell_delegate.h"
 #include "grid/query_model.h"
 
 namespace vornalite::grid {
@@ -13,7 +19,9 @@ GridView::GridView(QWidget* parent) : QTreeView(parent) {
   setAllColumnsShowFocus(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A click into the focused row's cell or typing opens the cell's editor.
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   setDragEnabled(false);
   setAcceptDrops(false);
   setExpandsOnDoubleClick(true);
@@ -24,16 +32,48 @@ GridView::GridView(QWidget* parent) : QTreeView(parent) {
   head->setStretchLastSection(false);
   head->setSectionResizeMode(QHeaderView::Interactive);
   head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(qApp, &QApplication::focusChanged, this, &GridView::FocusChanged);
+}
+
+GridView::~GridView() {
+  for (int c = 0; c < static_cast<int>(delegates_.size()); ++c)
+    setItemDelegateForColumn(c, nullptr);
+}
+
+void GridView::SetErrorHandler(ErrorHandler handler) {
+  on_error_ = std::move(handler);
+  if (model_ != nullptr)
+    model_->SetErrorHandler(on_error_);
+}
+
+void GridView::Report(std::exception_ptr error) {
+  if (!on_error_)
+    std::rethrow_exception(error);
+  on_error_(error);
+}
+
+template <typename F>
+void GridView::Try(F&& action) {
+  try {
+    action();
+  } catch (...) {
+    Report(std::current_exception());
+  }
 }
 
 void GridView::SetQueryModel(QueryModel* model) {
   if (model_ != nullptr)
     disconnect(model_, nullptr, this, nullptr);
+  for (int c = 0; c < static_cast<int>(delegates_.size()); ++c)
+    setItemDelegateForColumn(c, nullptr);
+  delegates_.clear();
   model_ = model;
   expanded_.clear();
   setModel(model);
   if (model == nullptr)
     return;
+  model->SetErrorHandler(on_error_);
+  InstallDelegates();
   setRootIsDecorated(model->Grouped());
   setItemsExpandable(model->Grouped());
   ApplyColumns();
@@ -44,6 +84,16 @@ void GridView::SetQueryModel(QueryModel* model) {
   connect(model, &QAbstractItemModel::layoutChanged, this,
           [this] { SpanGroupRows({}, 0, model_->rowCount() - 1); });
   AfterReset();
+}
+
+void GridView::InstallDelegates() {
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    delegates_.emplace_back(MakeCellDelegate(model_->Column(c), nullptr));
+    delegates_.back()->SetRefusalHandler([this](const QString& message) {
+      Report(std::make_exception_ptr(Error(message.toStdString())));
+    });
+    setItemDelegateForColumn(c, delegates_.back().get());
+  }
 }
 
 void GridView::ApplyColumns() {
@@ -90,14 +140,15 @@ void GridView::AfterReset() {
 }
 
 void GridView::FollowQuery() {
-  if (model_ == nullptr)
+  if (model_ == nullptr || settling_)
     return;
   const db::DbQuery& query = model_->Query();
   QModelIndex target;
   if (query.Active() && query.CurrentIndex() < query.HeldRows()) {
-    target = model_->IndexOfQueryRow(query.CurrentIndex());
+    // The focused column stays, so that moving rows keeps the cell's column.
+    target = model_->IndexOfQueryRow(query.CurrentIndex(), std::max(currentIndex().column(), 0));
     if (target.isValid() && target.parent().isValid() && !isExpanded(target.parent()))
-      target = target.parent();
+      target = target.parent().siblingAtColumn(0);
   } else if (model_->rowCount() > 0) {
     target = model_->index(0, 0);
   }
@@ -107,23 +158,202 @@ void GridView::FollowQuery() {
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The base commits an open editor's value into the row first.
   QTreeView::currentChanged(current, previous);
   if (following_ || model_ == nullptr)
     return;
   const auto row = model_->QueryRow(current);
   db::DbQuery& query = model_->Query();
-  if (!row || !query.Active() || query.SuspendCount() > 0 || *row == query.CurrentIndex())
+  if (!query.Active() || query.SuspendCount() > 0)
+    return;
+  if (row && *row == query.CurrentIndex())
     return;
   try {
-    query.MoveToRow(*row);
+    if (row) {
+      query.MoveToRow(*row);
+    } else {
+      // A group row has no query row, yet leaving the row still posts it.
+      settling_ = true;
+      SettleRow();
+      settling_ = false;
+    }
   } catch (...) {
+    settling_ = false;
     // The query stayed where it was (a pending change it could not post, say):
     // the view goes back to it, then the failure is reported.
     FollowQuery();
-    if (!on_error_)
-      throw;
-    on_error_(std::current_exception());
+    Report(std::current_exception());
   }
+}
+
+void GridView::SettleRow() {
+  db::DbQuery& query = model_->Query();
+  if (query.RowState() != db::QueryState::qsEditing &&
+      query.RowState() != db::QueryState::qsInserting)
+    return;
+  if (query.Modified())
+    query.PostRow();
+  else
+    query.CancelRow();
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (model_ == nullptr || !(model_->flags(index) & Qt::ItemIsEditable))
+    return QTreeView::edit(index, trigger, event);
+  db::DbQuery& query = model_->Query();
+  if (!query.Active() || query.SuspendCount() > 0)
+    return false;
+  if (!QTreeView::edit(index, trigger, event))
+    return false;
+  // The editor is open: the row goes to editing, unless it is already
+  // being changed or inserted.
+  const auto row = model_->QueryRow(index);
+  Try([&] {
+    if (row && *row != query.CurrentIndex())
+      query.MoveToRow(*row);
+    if (query.RowState() == db::QueryState::qsBrowsing)
+      query.EditRow();
+  });
+  return true;
+}
+
+bool GridView::EditorRefusesToClose() const {
+  if (state() != QAbstractItemView::EditingState)
+    return false;
+  const QModelIndex index = currentIndex();
+  QWidget* editor = indexWidget(index);
+  auto* delegate = dynamic_cast<CellDelegate*>(itemDelegateForIndex(index));
+  return editor != nullptr && delegate != nullptr && delegate->Refusal(editor).has_value();
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  // The refusal was reported when the editor lost the focus to this click;
+  // the editor stays, and so does the focus on its row.
+  if (EditorRefusesToClose()) {
+    event->accept();
+    return;
+  }
+  QTreeView::mousePressEvent(event);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  if (model_ != nullptr && state() != QAbstractItemView::EditingState) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+      case Qt::Key_Escape:
+        if (modifiers == Qt::NoModifier) {
+          Try([this] { CancelRow(); });
+          event->accept();
+          return;
+        }
+        break;
+      case Qt::Key_Insert:
+        if (modifiers == Qt::NoModifier) {
+          Try([this] { InsertAtFocus(); });
+          event->accept();
+          return;
+        }
+        break;
+      case Qt::Key_Delete:
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier) {
+          Try([this] { DeleteFocused(); });
+          event->accept();
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  // Left and right move between the cells of a data row, as in a table;
+  // on a group row they collapse and expand it.
+  const QModelIndex current = currentIndex();
+  if ((action == MoveLeft || action == MoveRight) && model_ != nullptr &&
+      model_->QueryRow(current)) {
+    const int column = current.column() + (action == MoveRight ? 1 : -1);
+    if (column >= 0 && column < model_->columnCount())
+      return current.siblingAtColumn(column);
+    return current;
+  }
+  return QTreeView::moveCursor(action, modifiers);
+}
+
+void GridView::CancelRow() {
+  db::DbQuery& query = model_->Query();
+  if (query.Active())
+    query.CancelRow();
+}
+
+void GridView::InsertAtFocus() {
+  db::DbQuery& query = model_->Query();
+  if (!query.Active() || query.SuspendCount() > 0)
+    return;
+  const QModelIndex focus = currentIndex();
+  std::optional<std::size_t> before = model_->QueryRow(focus);
+  QModelIndex group;
+  if (model_->Grouped() && focus.isValid()) {
+    group = model_->IsGroupRow(focus) ? focus.siblingAtColumn(0) : focus.parent();
+    // On a group row the new row goes before the group's first row.
+    if (!before)
+      before = model_->QueryRow(model_->index(0, 0, group));
+  }
+  if (before && *before != query.CurrentIndex())
+    query.MoveToRow(*before);
+  if (group.isValid()) {
+    const db::Value key = model_->GroupKey(group);
+    model_->ExpectInsertInGroup(key);
+    try {
+      query.InsertRow();
+    } catch (...) {
+      model_->ExpectInsertInGroup(std::nullopt);
+      throw;
+    }
+    const QModelIndex shown = model_->IndexOfGroup(key);
+    if (shown.isValid())
+      expand(shown);
+    FollowQuery();
+  } else {
+    query.InsertRow();
+  }
+  // The first editable column, so that typing fills the new row at once.
+  const QModelIndex row = currentIndex();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (model_->flags(row.siblingAtColumn(c)) & Qt::ItemIsEditable) {
+      following_ = true;
+      setCurrentIndex(row.siblingAtColumn(c));
+      following_ = false;
+      break;
+    }
+  }
+}
+
+void GridView::DeleteFocused() {
+  db::DbQuery& query = model_->Query();
+  const auto row = model_->QueryRow(currentIndex());
+  if (!row || !query.Active() || query.SuspendCount() > 0)
+    return;
+  if (confirm_delete_ && !confirm_delete_())
+    return;
+  if (*row != query.CurrentIndex())
+    query.MoveToRow(*row);
+  query.DeleteRow();
+}
+
+void GridView::FocusChanged(QWidget* old, QWidget* now) {
+  // Leaving the grid for another control of its window drops a new row that
+  // nobody filled in. A message box or another window is no leaving.
+  if (model_ == nullptr || old == nullptr || now == nullptr || now->window() != window())
+    return;
+  const auto inside = [this](const QWidget* w) { return w == this || isAncestorOf(w); };
+  if (!inside(old) || inside(now) || state() == QAbstractItemView::EditingState)
+    return;
+  db::DbQuery& query = model_->Query();
+  if (query.Active() && query.RowState() == db::QueryState::qsInserting && !query.Modified())
+    Try([&] { query.CancelRow(); });
 }
 
 }  // namespace vornalite::grid

@@ -3,7 +3,9 @@
 #include <QTreeView>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "db/value.h"
 #include "grid/group_key.h"
@@ -11,16 +13,22 @@
 namespace vornalite::grid {
 
 class QueryModel;
+class CellDelegate;
 
 // The grid drawn for a QueryModel: a header row with fixed, user-resizable
 // column widths that neither sort, filter, move nor group, and (when the
 // model groups) collapsible group rows spanning the whole width. The view
 // follows the query's current row, and moving in the view moves the query.
+// Cells are edited with the column's editor; leaving a row posts its change
+// (a refused post is reported and the focus goes back to the row), Esc with
+// no editor open drops it, Insert adds a row in the focused group and Delete
+// removes the focused row after the confirmation.
 class GridView : public QTreeView {
   Q_OBJECT
 
  public:
   explicit GridView(QWidget* parent = nullptr);
+  ~GridView() override;
 
   // model must outlive its use here; the view does not own it.
   void SetQueryModel(QueryModel* model);
@@ -29,7 +37,13 @@ class GridView : public QTreeView {
   // Where a failure of the query (a refused move) goes; without one it is
   // thrown on to the caller of the view's event.
   using ErrorHandler = std::function<void(std::exception_ptr)>;
-  void SetErrorHandler(ErrorHandler handler) { on_error_ = std::move(handler); }
+  void SetErrorHandler(ErrorHandler handler);
+
+  // Asked before Delete or Ctrl+Delete removes the focused row; true goes
+  // ahead. Without one, rows are deleted without asking.
+  void SetDeleteConfirmation(std::function<bool()> confirm) {
+    confirm_delete_ = std::move(confirm);
+  }
 
   // Puts the focus mark on the query's current row, or on its group row while
   // that group is collapsed.
@@ -37,8 +51,23 @@ class GridView : public QTreeView {
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
+  void Report(std::exception_ptr error);
+  template <typename F>
+  void Try(F&& action);
+  void InstallDelegates();
+  bool EditorRefusesToClose() const;
+  void SettleRow();
+  void InsertAtFocus();
+  void DeleteFocused();
+  void CancelRow();
+  void FocusChanged(QWidget* old, QWidget* now);
+
   void ApplyColumns();
   void SpanGroupRows(const QModelIndex& parent, int first, int last);
   void RememberExpanded();
@@ -47,6 +76,9 @@ class GridView : public QTreeView {
   QueryModel* model_ = nullptr;
   ErrorHandler on_error_;
   bool following_ = false;
+  bool settling_ = false;  // the view itself moves the focus; the query follows
+  std::function<bool()> confirm_delete_;
+  std::vector<std::unique_ptr<CellDelegate>> delegates_;
   // Expanded groups by value, kept across a full refresh of the rows.
   std::set<db::Value, GroupKeyOrder> expanded_;
 };

@@ -79,7 +79,7 @@ void QueryModel::Rebuild() {
   }
   std::map<db::Value, std::vector<std::size_t>, GroupKeyOrder> by_key;
   for (std::size_t row = 0; row < rows; ++row)
-    by_key[query_.CellValue(row, group_field_)].push_back(row);
+    by_key[KeyOfRow(row)].push_back(row);
   places_.resize(rows);
   groups_.reserve(by_key.size());
   for (auto& [key, members] : by_key) {
@@ -104,7 +104,37 @@ void QueryModel::ActiveStateChanged() {
     Reset();
 }
 
+db::Value QueryModel::KeyOfRow(std::size_t row) const {
+  if (!grouping_)
+    return {};
+  db::Value key = query_.CellValue(row, group_field_);
+  if (insert_key_ && row == insert_row_ && key.IsNull())
+    return *insert_key_;
+  return key;
+}
+
+void QueryModel::InsertFinished() {
+  if (!insert_key_ || query_.RowState() == db::QueryState::qsInserting)
+    return;
+  if (!grouping_) {
+    insert_key_.reset();
+    return;
+  }
+  const db::Value expected = *insert_key_;
+  const std::size_t row = insert_row_;
+  insert_key_.reset();
+  // Posted without the key (by someone other than this model): the row
+  // moves to the group its stored value says.
+  if (shows_rows_ && row < query_.HeldRows() && !(KeyOfRow(row) == expected))
+    Relayout();
+}
+
 void QueryModel::RowInsertedAt(std::size_t row) {
+  if (pending_insert_key_) {
+    insert_key_ = std::move(pending_insert_key_);
+    pending_insert_key_.reset();
+    insert_row_ = row;
+  }
   if (!grouping_) {
     Rebuild();
     endInsertRows();
@@ -121,6 +151,12 @@ void QueryModel::RowInsertedAt(std::size_t row) {
   const Place place = places_.at(row);
   std::vector<Group> new_groups = std::move(groups_);
   groups_ = std::move(old_groups);
+  // The query's rows after the new one have moved on by one already; the
+  // structure shown until the insertion is announced must read them there.
+  for (Group& group : groups_)
+    for (std::size_t& member : group.rows)
+      if (member >= row)
+        ++member;
   auto new_places = std::move(places_);
   auto new_ids = std::move(group_of_id_);
   group_of_id_.clear();
@@ -139,6 +175,8 @@ void QueryModel::RowInsertedAt(std::size_t row) {
 }
 
 void QueryModel::RowAboutToGo(std::size_t row) {
+  if (insert_key_ && row == insert_row_)
+    insert_key_.reset();
   if (!grouping_) {
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
     return;
@@ -163,7 +201,7 @@ void QueryModel::RowChanged(std::size_t row) {
     return;
   if (grouping_) {
     const Place place = places_.at(row);
-    if (!(query_.CellValue(row, group_field_) == groups_.at(place.group).key)) {
+    if (!(KeyOfRow(row) == groups_.at(place.group).key)) {
       Relayout();
       return;
     }
@@ -218,8 +256,10 @@ void QueryModel::GroupNamesChanged() {
 void QueryModel::Observer::RowStateChanged(db::DbQuery&) {
   if (lookup_)
     model_.GroupNamesChanged();
-  else
+  else {
     model_.ActiveStateChanged();
+    model_.InsertFinished();
+  }
 }
 
 void QueryModel::Observer::CurrentRowMoved(db::DbQuery&) {
@@ -357,8 +397,14 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (!row)
     return {};
   const int field = field_index_.at(static_cast<std::size_t>(index.column()));
+  const GridColumn& column = Column(index.column());
   switch (role) {
     case Qt::DisplayRole:
+      if (column.editor == EditorKind::ekLookup && column.lookup != nullptr)
+        return Utf8(
+            column.lookup
+                ->Lookup(column.lookup_key, query_.CellValue(*row, field), column.lookup_result)
+                .ToText());
       return Utf8(query_.CellValue(*row, field).ToText());
     case Qt::EditRole: {
       const db::Value value = query_.CellValue(*row, field);
@@ -391,9 +437,49 @@ Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (!IsGroupRow(index))
-    result |= Qt::ItemNeverHasChildren;
+  if (IsGroupRow(index))
+    return result;
+  result |= Qt::ItemNeverHasChildren;
+  const GridColumn& column = Column(index.column());
+  if (column.editable && column.editor != EditorKind::ekLookup)
+    result |= Qt::ItemIsEditable;
   return result;
+}
+
+bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    return false;
+  const auto row = QueryRow(index);
+  if (!row || !query_.Active())
+    return false;
+  try {
+    if (*row != query_.CurrentIndex())
+      query_.MoveToRow(*row);
+    const std::size_t current = query_.CurrentIndex();
+    const int field = field_index_.at(static_cast<std::size_t>(index.column()));
+    const db::FieldType type = query_.Fields().at(static_cast<std::size_t>(field)).type;
+    db::Value typed;
+    if (db::IsIntegerType(type) && value.canConvert<qlonglong>() && !value.isNull())
+      typed = db::Value(static_cast<std::int64_t>(value.toLongLong()));
+    else if (!value.isNull())
+      typed = db::Value(value.toString().toStdString());
+    const db::Value stored = query_.CellValue(current, field);
+    // An empty text left in an empty cell enters nothing.
+    if (typed == stored || (stored.IsNull() && typed.IsText() && typed.Text().empty()))
+      return true;
+    if (query_.RowState() == db::QueryState::qsBrowsing)
+      query_.EditRow();
+    if (insert_key_ && current == insert_row_ && grouping_ &&
+        query_.CellValue(current, group_field_).IsNull())
+      query_.SetColumn(grouping_->field, *insert_key_);
+    query_.SetColumn(Column(index.column()).field, typed);
+    return true;
+  } catch (...) {
+    if (!on_error_)
+      throw;
+    on_error_(std::current_exception());
+    return false;
+  }
 }
 
 }  // namespace vornalite::grid

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -56,6 +57,20 @@ class QueryModel : public QAbstractItemModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Writes an edited cell into the query's current row without posting it;
+  // the row goes to editing first. A value equal to the cell's changes
+  // nothing, so a row whose editors were only opened stays unchanged.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // Where failures of setData go (Qt gives it no way to throw).
+  using ErrorHandler = std::function<void(std::exception_ptr)>;
+  void SetErrorHandler(ErrorHandler handler) { on_error_ = std::move(handler); }
+
+  // The next row the query inserts belongs to the group of key: it shows
+  // there at once, and the grouping column takes key with the row's first
+  // edit, so that a new row nobody touched stays unchanged (and is dropped
+  // rather than posted when the user leaves it).
+  void ExpectInsertInGroup(std::optional<db::Value> key) { pending_insert_key_ = std::move(key); }
 
  signals:
   // The query's current row moved, or the rows were read again.
@@ -100,6 +115,8 @@ class QueryModel : public QAbstractItemModel {
   void RowChanged(std::size_t row);
   void GroupNamesChanged();
   QString GroupText(const Group& group) const;
+  db::Value KeyOfRow(std::size_t row) const;
+  void InsertFinished();
   quintptr IdForKey(const db::Value& key);
   std::optional<std::size_t> GroupOfId(quintptr id) const;
 
@@ -116,6 +133,11 @@ class QueryModel : public QAbstractItemModel {
   std::map<db::Value, quintptr, GroupKeyOrder> id_of_key_;
   quintptr next_id_ = 1;
   bool shows_rows_ = false;  // whether the structure reflects an active query
+
+  std::optional<db::Value> pending_insert_key_;
+  std::optional<db::Value> insert_key_;  // the group of the row being inserted
+  std::size_t insert_row_ = 0;
+  ErrorHandler on_error_;
 
   Observer observer_{*this, false};
   Observer lookup_observer_{*this, true};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -13,6 +14,8 @@
 #include <QThread>
 #include <memory>
 
+#include "db/db_query.h"
+#include "grid/grid_view.h"
 #include "grid/query_model.h"
 #include "scripted_dialogs.h"
 #include "serial/ports_directory.h"
@@ -203,6 +206,67 @@ TEST_F(MainFormTest, LineEventsReachTheirHandlersOnTheWindowsThreadThroughTheEve
   EXPECT_EQ(counts.front(), 3);
   EXPECT_TRUE(on_window_thread);
   form_->ComPort1().OnRxChar = nullptr;
+}
+
+}  // namespace
+}  // namespace vornalite::test
+
+namespace vornalite::test {
+namespace {
+
+class MainFormGridTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    QApplication::setActiveWindow(form_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    grid_ = Child<grid::GridView>("cxGrid1");
+    grid_->expandAll();
+    grid_->setFocus();
+  }
+  void Key(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+  }
+  std::vector<std::string> Stored(const char* sql) {
+    return QueryColumn(dir_.File("Vornalite.mdb"), sql);
+  }
+  grid::GridView* grid_ = nullptr;
+};
+
+TEST_F(MainFormGridTest, KaydetWhileACellIsEditedKeepsThatRowOutOfTheSave) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 2, model.index(0, 0)));  // TRT, Frequency
+  QTest::keyClicks(grid_, "1");
+  QTest::keyClicks(QApplication::focusWidget(), "2000");
+  Click("btnSave");
+  EXPECT_EQ(form_->Session().Transponders().RowState(), db::QueryState::qsEditing);
+  EXPECT_EQ(model.index(0, 2, model.index(0, 0)).data().toString(), "12000");
+  EXPECT_EQ(Stored("SELECT Frequency FROM Transponders WHERE SatID = 1 AND ID = 1"),
+            std::vector<std::string>{"11054"});
+}
+
+TEST_F(MainFormGridTest, DeleteIsConfirmedThroughTheDialogs) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].kind, "confirm");
+  EXPECT_EQ(dialogs_.boxes[0].text, QString::fromUtf8("Kayıt silinsin mi?"));
+  EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
+  dialogs_.Answer(true);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
+}
+
+TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(model.rowCount(model.index(0, 0)), 3);
+  Child<QComboBox>("cmbComports")->setFocus();
+  EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
+  EXPECT_EQ(form_->Session().Transponders().RowState(), db::QueryState::qsBrowsing);
 }
 
 }  // namespace

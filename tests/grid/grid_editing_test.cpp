@@ -1,0 +1,272 @@
+// Editing, inserting and deleting in the grid over the main window's
+// transponder query on a real database, driven by keys through QTest, with
+// Qt's model checker watching every change.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <exception>
+#include <memory>
+
+#include "app/transponder_grid.h"
+#include "db/edit_session.h"
+#include "grid/bounded_spin_box.h"
+#include "grid/grid_view.h"
+#include "grid/query_model.h"
+#include "support/channel_db.h"
+#include "support/temp_dir.h"
+
+namespace vornalite::test {
+namespace {
+
+enum Col { kId, kName, kFrequency, kPol, kSymbolrate };
+
+const char* const kRows =
+    "INSERT INTO Satalites (ID, Name) VALUES (1, 'Astra'), (3, 'Türksat');"
+    "INSERT INTO Transponders VALUES (1, 1, 'ARD', 11836, 'Hor', 27500);"
+    "INSERT INTO Transponders VALUES (1, 2, 'ZDF', 11953, 'Hor', 27500);"
+    "INSERT INTO Transponders VALUES (3, 1, 'TRT 1', 11054, 'Ver', 30000);"
+    "INSERT INTO Transponders VALUES (3, 2, 'Uzun isimli 12', 11096, 'Hor', 30000);";
+
+class GridEditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeChannelDb(Db(), kRows);
+    session_.Open();
+    model_ =
+        std::make_unique<grid::QueryModel>(session_.Transponders(), app::TransponderGridColumns(),
+                                           app::TransponderGridGrouping(session_.Satalites()));
+    tester_ = std::make_unique<QAbstractItemModelTester>(
+        model_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    view_.SetQueryModel(model_.get());
+    view_.SetErrorHandler([this](std::exception_ptr e) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& error) {
+        errors_.push_back(error.what());
+      }
+    });
+    view_.SetDeleteConfirmation([this] {
+      ++confirmations_;
+      return confirm_answer_;
+    });
+    view_.resize(500, 400);
+    view_.show();
+    QApplication::setActiveWindow(&view_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view_));
+    view_.expandAll();
+  }
+  void TearDown() override { view_.SetQueryModel(nullptr); }
+
+  std::string Db() const { return dir_.File("Vornalite.mdb"); }
+  db::DbQuery& Query() { return session_.Transponders(); }
+  QModelIndex Cell(int group, int row, int column) const {
+    return model_->index(row, column, model_->index(group, 0));
+  }
+  void Focus(int group, int row, int column) {
+    view_.setCurrentIndex(Cell(group, row, column));
+    view_.setFocus();
+  }
+  QWidget* Target() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : &view_;
+  }
+  void Type(const QString& text) {
+    for (const QChar c : text)
+      QTest::keyClick(Target(), c.toLatin1());
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Target(), key, modifiers);
+    // Return closes an editor through a queued call.
+    QCoreApplication::processEvents();
+  }
+  QWidget* Editor() { return view_.indexWidget(view_.currentIndex()); }
+  std::vector<std::string> Stored(const std::string& column) {
+    return QueryColumn(Db(), "SELECT " + column + " FROM Transponders ORDER BY SatID, ID");
+  }
+
+  TempDir dir_;
+  ScopedChdir in_dir_{dir_.path()};
+  db::EditSession session_;
+  std::unique_ptr<grid::QueryModel> model_;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+  grid::GridView view_;
+  std::vector<std::string> errors_;
+  int confirmations_ = 0;
+  bool confirm_answer_ = false;
+};
+
+TEST_F(GridEditingTest, SpinColumnsAcceptTheirBoundsAndRefuseBeyondThem) {
+  const struct {
+    Col column;
+    const char* typed;
+    bool accepted;
+  } cases[] = {{kFrequency, "10000", true}, {kFrequency, "13000", true},
+               {kFrequency, "9999", false}, {kFrequency, "13001", false},
+               {kSymbolrate, "1000", true}, {kSymbolrate, "45000", true},
+               {kSymbolrate, "999", false}, {kSymbolrate, "45001", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    errors_.clear();
+    const QString before = Cell(0, 0, c.column).data().toString();
+    Focus(0, 0, c.column);
+    Type(QString::fromLatin1(c.typed));
+    Key(Qt::Key_Return);
+    if (c.accepted) {
+      EXPECT_TRUE(errors_.empty());
+      EXPECT_EQ(Cell(0, 0, c.column).data().toString(), c.typed);
+      EXPECT_EQ(Editor(), nullptr);
+    } else {
+      // Reported once, the editor stays open with what was typed; Esc
+      // abandons it and the cell shows its value again.
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_EQ(errors_[0], "Value out of bounds");
+      auto* spin = dynamic_cast<grid::BoundedSpinBox*>(Editor());
+      ASSERT_NE(spin, nullptr);
+      EXPECT_EQ(spin->text(), c.typed);
+      Key(Qt::Key_Escape);
+      EXPECT_EQ(Editor(), nullptr);
+      EXPECT_EQ(Cell(0, 0, c.column).data().toString(), before);
+    }
+    Key(Qt::Key_Escape);  // drops the row's change before the next case
+  }
+}
+
+TEST_F(GridEditingTest, SpinButtonsStepByOneAndTenAndStopAtTheBounds) {
+  Focus(0, 0, kFrequency);
+  Key(Qt::Key_F2);
+  auto* spin = dynamic_cast<grid::BoundedSpinBox*>(Editor());
+  ASSERT_NE(spin, nullptr);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(spin->value(), 11837);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(spin->value(), 11847);
+  spin->setValue(12995);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(spin->value(), 13000);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(spin->value(), 13000);
+}
+
+TEST_F(GridEditingTest, NameTakesTenCharactersAndShowsLongerStoredNamesWhole) {
+  Focus(0, 0, kName);
+  Type("ABCDEFGHIJK");
+  auto* line = dynamic_cast<QLineEdit*>(Editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "ABCDEFGHIJ");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(0, 0, kName).data().toString(), "ABCDEFGHIJ");
+
+  Focus(1, 1, kName);
+  Key(Qt::Key_F2);
+  line = dynamic_cast<QLineEdit*>(Editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "Uzun isimli 12");
+}
+
+TEST_F(GridEditingTest, PolarisationOffersVerAndHorAndTypingPicks) {
+  Focus(0, 0, kPol);
+  Key(Qt::Key_F2);
+  auto* list = dynamic_cast<QComboBox*>(Editor());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->itemText(0), "Ver");
+  EXPECT_EQ(list->itemText(1), "Hor");
+  Type("V");
+  EXPECT_EQ(list->currentText(), "Ver");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Cell(0, 0, kPol).data().toString(), "Ver");
+}
+
+TEST_F(GridEditingTest, IdCannotBeEdited) {
+  Focus(0, 0, kId);
+  Type("7");
+  Key(Qt::Key_F2);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsBrowsing);
+}
+
+TEST_F(GridEditingTest, MovingToAnotherRowPostsAndEscDropsAnUnpostedChange) {
+  Focus(0, 0, kFrequency);
+  Type("12000");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
+  Key(Qt::Key_Escape);  // no editor open: the row's change goes
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsBrowsing);
+  EXPECT_EQ(Cell(0, 0, kFrequency).data().toString(), "11836");
+
+  Type("12000");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsBrowsing);
+  // Posted into the pending transaction: saving makes it permanent.
+  session_.Save();
+  EXPECT_EQ(Stored("Frequency")[0], "12000");
+}
+
+TEST_F(GridEditingTest, InsertTakesTheGroupsSatelliteAndStaysThereOncePosted) {
+  Focus(1, 0, kName);  // the group of satellite 3
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsInserting);
+  EXPECT_EQ(model_->rowCount(model_->index(1, 0)), 3);
+  EXPECT_EQ(model_->rowCount(), 2);
+  Type("Yeni");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Query().ColumnInteger("SatID"), 3);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsBrowsing);
+  ASSERT_EQ(model_->rowCount(), 2);
+  const QModelIndex group = model_->index(1, 0);
+  ASSERT_EQ(model_->rowCount(group), 3);
+  EXPECT_EQ(model_->index(0, kName, group).data().toString(), "Yeni");
+}
+
+TEST_F(GridEditingTest, AnUntouchedNewRowGoesWhenLeftOrOnEsc) {
+  Focus(0, 1, kName);
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 3);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 2);
+
+  Key(Qt::Key_Insert);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsBrowsing);
+  EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 2);
+  EXPECT_EQ(Query().RowCount(), 4);
+}
+
+TEST_F(GridEditingTest, DeleteAsksAndRemovesOnlyOnOk) {
+  Focus(0, 0, kName);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(confirmations_, 1);
+  EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 2);
+
+  confirm_answer_ = true;
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(confirmations_, 2);
+  EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 1);
+  // Written into the pending transaction at once: permanent with the save.
+  EXPECT_EQ(Stored("Name").size(), 4u);
+  session_.Save();
+  EXPECT_EQ(Stored("Name").size(), 3u);
+}
+
+TEST_F(GridEditingTest, ARefusedPostIsReportedAndTheFocusStaysOnTheRow) {
+  ExecSql(Db(),
+          "CREATE TRIGGER no_zdf BEFORE UPDATE ON Transponders WHEN NEW.Name = 'Kapali' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  Focus(0, 0, kName);
+  Type("Kapali");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(model_->QueryRow(view_.currentIndex()), 0u);
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
+  EXPECT_EQ(Cell(0, 0, kName).data().toString(), "Kapali");
+}
+
+}  // namespace
+}  // namespace vornalite::test
