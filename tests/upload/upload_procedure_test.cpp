@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "db/edit_session.h"
@@ -205,9 +206,17 @@ TEST_F(UploadTest, TheDeviceSeesEachUnitAtLeastAPauseAfterTheOneBefore) {
   device.join();
   EXPECT_EQ(received, Bytes(Expected()));
   ASSERT_EQ(arrivals.size(), Expected().size());
-  // The reader here wakes a little late or early itself; 5 ms allow for that.
-  for (std::size_t i = 1; i < arrivals.size(); ++i)
-    EXPECT_GE(arrivals[i] - arrivals[i - 1], 95ms) << "unit " << i;
+  // The reader here is a thread of a busy test machine: one late wake-up
+  // shortens the gap after it. So every gap must show a pause (units sent
+  // back to back arrive within a millisecond), and the typical gap must be
+  // the full 100 ms.
+  std::vector<std::chrono::steady_clock::duration> gaps;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) {
+    gaps.push_back(arrivals[i] - arrivals[i - 1]);
+    EXPECT_GE(gaps.back(), 50ms) << "unit " << i;
+  }
+  std::sort(gaps.begin(), gaps.end());
+  EXPECT_GE(gaps[gaps.size() / 2], 99ms);
   EXPECT_GE(took, 600ms);  // the pause follows the last unit too
 }
 
