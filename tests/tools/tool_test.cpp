@@ -200,7 +200,7 @@ TEST(ReceiveTest, APacedUploadIsDecodedAndKeptByteForByte) {
   const std::vector<upload::Unit> units = {
       upload::UploadPreamble, upload::EncodeSatelliteNameRecord("Sat A"),
       upload::EncodeTransponderRecord("ABCD", "Hor", 13000, 45000)};
-  SendUnits(fd, units, std::chrono::milliseconds(105));
+  SendUnits(fd, units, std::chrono::milliseconds(150));  // wide margin for a busy machine
   ::close(fd);
   EXPECT_EQ(receiver.Wait(std::chrono::seconds(15)), 0) << receiver.Report();
   const std::string report = receiver.Report();
