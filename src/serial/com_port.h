@@ -21,6 +21,8 @@ namespace vornalite::serial {
 
 class TCustomComPort;
 class TComThread;
+class IniFile;
+class RegistryKey;
 struct PortNotifier;
 
 // Notification slots. An empty slot does nothing.
@@ -126,6 +128,10 @@ class TCustomComPort {
   std::int32_t CustomBaudRate() const noexcept { return custom_baud_rate_; }
   void SetCustomBaudRate(std::int32_t value);
 
+  // The groups that the settings storage writes and reads; sgBasic at first.
+  TStoredSettings StoredSettingGroups() const noexcept { return stored_setting_groups_; }
+  void SetStoredSettingGroups(TStoredSettings value) noexcept { stored_setting_groups_ = value; }
+
   // ---- Notification slots.
   TNotifyEvent OnAfterOpen;
   TNotifyEvent OnAfterClose;
@@ -191,8 +197,25 @@ class TCustomComPort {
   // The line errors since the previous call (or the open), cleared by reading.
   TComErrors ReadLineErrors();
 
-  // ---- Overridable operations, in the component's established order (the
-  // settings storage operations, when they exist, come before OpenDevice).
+  // ---- Overridable operations, in the component's established order.
+
+  // Settings storage, for the groups of StoredSettingGroups, in the text
+  // forms of the settings. The caller opens and closes the INI file or the
+  // registry key; an INI file keeps the settings in the section named by the
+  // port's Name. Storing writes every key of the selected groups and removes
+  // nothing. Loading hands each value to its setter, so that on an open port
+  // each one reaches the device as it comes and a new Port reopens the port.
+  // From an INI file a missing key (or an integer key whose text is no
+  // integer) keeps the setting as it is, except CustomBaudRate, which is
+  // read only after a loaded brCustom and is 9600 when missing. From the
+  // registry a missing text reads as empty text (the type's fallback; Port
+  // becomes empty) and a missing integer fails with ERegistryError; values
+  // loaded before a failure keep their new values. Failures of the file or
+  // key pass through unchanged.
+  virtual void StoreToRegistry(RegistryKey& key);
+  virtual void StoreToIni(IniFile& ini);
+  virtual void LoadFromRegistry(const RegistryKey& key);
+  virtual void LoadFromIni(const IniFile& ini);
 
  protected:
   // The device alone: no state but the device handle changes. OpenDevice
@@ -282,6 +305,7 @@ class TCustomComPort {
   TComEvents events_ = kAllComEvents;
   TSyncMethod sync_method_ = TSyncMethod::smThreadSync;
   std::int32_t custom_baud_rate_ = 9600;
+  TStoredSettings stored_setting_groups_ = {TStoredSetting::sgBasic};
 
   SerialLine line_;
   TComParity parity_{this};

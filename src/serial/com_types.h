@@ -67,8 +67,19 @@ enum class TComError : std::uint8_t {
 
 enum class TSyncMethod : std::uint8_t { smThreadSync, smWindowSync, smNone };
 
+// The groups of settings that the settings storage writes and reads.
+enum class TStoredSetting : std::uint8_t {
+  sgBasic,
+  sgFlowControl,
+  sgBuffer,
+  sgTimeouts,
+  sgParity,
+  sgOthers,
+};
+
 using TComEvents = EnumSet<TComEvent, std::uint16_t>;
 using TComErrors = EnumSet<TComError, std::uint8_t>;
+using TStoredSettings = EnumSet<TStoredSetting, std::uint8_t>;
 
 inline constexpr TComEvents kAllComEvents = TComEvents::FromBits(0x3FF);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+
+namespace vornalite::serial {
+
+// A failure of an INI file object: the file cannot be read or written, or a
+// name or value cannot be kept in the file's line format.
+class EIniFileError : public Error {
+ public:
+  using Error::Error;
+};
+
+// An INI file as its user sees it: string values by section and key. Section
+// and key names compare without regard to the case of ASCII letters.
+class IniFile {
+ public:
+  IniFile() = default;
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+  virtual ~IniFile() = default;
+
+  // The value of key in section, or default_value when the key is missing.
+  virtual std::string ReadString(std::string_view section, std::string_view key,
+                                 std::string_view default_value) const = 0;
+  // Sets the value of key in section, adding either when missing. Throws
+  // EIniFileError when it cannot be kept; the file then stays as it was.
+  virtual void WriteString(std::string_view section, std::string_view key,
+                           std::string_view value) = 0;
+};
+
+}  // namespace vornalite::serial
