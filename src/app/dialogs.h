@@ -12,6 +12,10 @@ class Dialogs {
   // A question with Yes and No, Yes the default, no icon, owned by no window:
   // the windows stay usable while it is shown. True only for Yes.
   virtual bool AskYesNo(const QString& caption, const QString& text) = 0;
+  // A warning before something is thrown away: Yes and No, No the default, so
+  // that a hasty Enter keeps the user's work; no icon; every window waits.
+  // True only for Yes.
+  virtual bool AskYesNoDefaultNo(const QString& caption, const QString& text) = 0;
   // An error with a stop icon and OK; every window waits until it is closed.
   virtual void ShowError(const QString& caption, const QString& text) = 0;
   // A question with OK and Cancel and a question icon; every window waits.

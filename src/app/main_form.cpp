@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 
 #include "app/check_mark_icon.h"
+#include "app/data_grid_setup.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
 #include "app/office11_style.h"
+#include "app/sat_edit_form.h"
 #include "app/transponder_grid.h"
 #include "db/tables.h"
 #include "grid/grid_view.h"
@@ -30,6 +32,9 @@ constexpr int kTop = 103;
 constexpr int kPanelHeight = 33;
 constexpr int kProgressHeight = 17;
 constexpr int kStatusHeight = 19;
+
+const char* const kDiscardQuestion =
+    "Kaydedilmemiş değişiklikler kaybolacak. Devam etmek istiyor musunuz ?";
 
 const char* const kCloseQuestion =
     "Değişiklikleri kaydetmeden kapatmak istediğinizden emin misiniz ?";
@@ -73,12 +78,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                                          TransponderGridGrouping(session_.Satalites()));
   cxGrid1_ = new grid::GridView(client);
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
-  cxGrid1_->setStyleSheet(Office11GridStyle());
-  cxGrid1_->SetErrorHandler(ShowException);
-  cxGrid1_->SetDeleteConfirmation([] {
-    return CurrentDialogs().Confirm(QStringLiteral("Onay"),
-                                    QString::fromUtf8("Kayıt silinsin mi?"));
-  });
+  ConfigureDataGrid(*cxGrid1_);
   cxGrid1_->SetQueryModel(grid_model_.get());
   layout->addWidget(cxGrid1_, 1);
 
@@ -138,8 +138,8 @@ void TForm1::BuildMenu() {
   File1_->setObjectName(QStringLiteral("File1"));
   EditSatNames1_ = File1_->addAction(QStringLiteral("Uydu Isimlerini Düzenle"));
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
-  // Its command, the satellite list editor, is connected when that window
-  // exists; until then choosing the item does nothing.
+  connect(EditSatNames1_, &QAction::triggered, this,
+          [this] { RunHandler([this] { EditSatNames1Click(); }); });
   setMenuBar(MainMenu1_);
 }
 
@@ -197,6 +197,25 @@ void TForm1::btnSendClick() {
 
 void TForm1::btnSaveClick() {
   session_.Save();
+}
+
+void TForm1::EditSatNames1Click() {
+  if (session_.Connection().ChangesPosted()) {
+    if (!CurrentDialogs().AskYesNoDefaultNo(QStringLiteral("UYARI"),
+                                            QString::fromUtf8(kDiscardQuestion)))
+      return;
+    // The reconnect below discards these changes anyway, and while this
+    // connection holds them the engine lets no other connection write: the
+    // editor could not store a single name.
+    session_.Connection().RollbackTransaction();
+  }
+  auto editor = std::make_unique<TFSatEdit>(this);
+  // Its modal result means nothing here: every way of closing it is the same.
+  editor->exec();
+  editor.reset();
+  // Only a new connection reads the satellites as the editor left them.
+  session_.Reconnect();
+  cxGrid1_->repaint();
 }
 
 void TForm1::FormClose(TCloseAction& action) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "app/close_action.h"
 #include "app/progress_bar_indicator.h"
 #include "db/edit_session.h"
 #include "serial/com_port.h"
@@ -21,9 +22,6 @@ class QueryModel;
 }  // namespace vornalite::grid
 
 namespace vornalite::app {
-
-// What a close request may end in; only caNone keeps the main window open.
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // The main window: the transponder grid over the channel database, the port
 // list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
@@ -48,6 +46,7 @@ class TForm1 : public QMainWindow {
   void btnConnectClick();
   void btnSendClick();
   void btnSaveClick();
+  void EditSatNames1Click();
   void FormClose(TCloseAction& action);
 
  protected:

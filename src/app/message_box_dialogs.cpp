@@ -20,6 +20,13 @@ bool MessageBoxDialogs::AskYesNo(const QString& caption, const QString& text) {
   return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
+bool MessageBoxDialogs::AskYesNoDefaultNo(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void MessageBoxDialogs::ShowError(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);

@@ -8,6 +8,7 @@ namespace vornalite::app {
 class MessageBoxDialogs : public Dialogs {
  public:
   bool AskYesNo(const QString& caption, const QString& text) override;
+  bool AskYesNoDefaultNo(const QString& caption, const QString& text) override;
   void ShowError(const QString& caption, const QString& text) override;
   bool Confirm(const QString& caption, const QString& text) override;
 };

@@ -217,6 +217,20 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
   return true;
 }
 
+void GridView::CommitOpenEditor() {
+  if (model_ == nullptr || state() != QAbstractItemView::EditingState)
+    return;
+  const QModelIndex index = currentIndex();
+  QWidget* editor = indexWidget(index);
+  if (editor == nullptr)
+    return;
+  if (auto* delegate = dynamic_cast<CellDelegate*>(itemDelegateForIndex(index))) {
+    if (const auto refusal = delegate->Refusal(editor))
+      throw Error(refusal->toStdString());
+  }
+  commitData(editor);
+}
+
 bool GridView::EditorRefusesToClose() const {
   if (state() != QAbstractItemView::EditingState)
     return false;

@@ -45,6 +45,12 @@ class GridView : public QTreeView {
     confirm_delete_ = std::move(confirm);
   }
 
+  // Takes the value of an open cell editor into the query's row, as leaving
+  // the cell would, so that a window closing without the cell being left
+  // still sees what was typed. The editor stays open. Throws when the column
+  // refuses the value.
+  void CommitOpenEditor();
+
   // Puts the focus mark on the query's current row, or on its group row while
   // that group is collapsed.
   void FollowQuery();

@@ -15,6 +15,7 @@ class ScriptedDialogs : public app::Dialogs {
     QString kind;  // "ask", "error" or "confirm"
     QString caption;
     QString text;
+    bool yes_default = false;  // for "ask": which answer Enter gives
   };
 
   ScriptedDialogs() : scope_(*this) {}
@@ -23,7 +24,10 @@ class ScriptedDialogs : public app::Dialogs {
   void Answer(bool yes) { answers_.push_back(yes); }
 
   bool AskYesNo(const QString& caption, const QString& text) override {
-    return Record("ask", caption, text);
+    return Record("ask", caption, text, true);
+  }
+  bool AskYesNoDefaultNo(const QString& caption, const QString& text) override {
+    return Record("ask", caption, text, false);
   }
   void ShowError(const QString& caption, const QString& text) override {
     boxes.push_back({"error", caption, text});
@@ -35,8 +39,9 @@ class ScriptedDialogs : public app::Dialogs {
   std::vector<Box> boxes;
 
  private:
-  bool Record(const char* kind, const QString& caption, const QString& text) {
-    boxes.push_back({kind, caption, text});
+  bool Record(const char* kind, const QString& caption, const QString& text,
+              bool yes_default = false) {
+    boxes.push_back({kind, caption, text, yes_default});
     if (answers_.empty())
       return false;
     const bool answer = answers_.front();
