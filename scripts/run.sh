@@ -19,8 +19,24 @@ loader="$build_dir/src/app/vornalite-loader"
 mkdir -p work/ports
 cd work
 # The tool refuses to overwrite a database, so only ask for one when none exists.
+# The sample is a handful of real satellites from Debian's scan tables; without
+# them, the tool's small built-in list.
+scan_tables=/usr/share/dvb/dvb-s
+sample_satellites=(Turksat-42.0E Hotbird-13.0E Astra-19.2E)
 if [[ ! -e Vornalite.mdb ]]; then
-  "$tool" init --sample
+  sample_files=()
+  for satellite in "${sample_satellites[@]}"; do
+    [[ -f $scan_tables/$satellite ]] && sample_files+=("$scan_tables/$satellite")
+  done
+  if ((${#sample_files[@]} > 0)); then
+    "$tool" init
+    if ! "$tool" import --brief "${sample_files[@]}"; then
+      rm -f Vornalite.mdb Vornalite.mdb-wal Vornalite.mdb-shm
+      exit 1
+    fi
+  else
+    "$tool" init --sample
+  fi
 fi
 
 # The receiver stand-in prints what arrives on "COM1" to this terminal.

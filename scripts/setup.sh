@@ -19,6 +19,12 @@ VORNALITE_PACKAGES=(
   libsqlite3-dev
   # The serial port's INI file settings storage (used header-only).
   libsimpleini-dev
+  # The companion tool's import and export: XML, CSV and its command line,
+  # and the real transponder tables the run command's sample comes from.
+  libpugixml-dev
+  libcsv-dev
+  libcli11-dev
+  dtv-scan-tables
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

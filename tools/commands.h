@@ -18,5 +18,7 @@ int RunStream(const std::vector<std::string>& args, std::ostream& out);
 // Returns 3 when the received stream had framing or pacing problems.
 int RunUpload(const std::vector<std::string>& args, std::ostream& out);
 int RunReceive(const std::vector<std::string>& args, std::ostream& out);
+int RunImport(const std::vector<std::string>& args, std::ostream& out);
+int RunExport(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace vornalite::tool

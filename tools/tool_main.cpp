@@ -28,7 +28,14 @@ constexpr const char* kUsage =
     "                    it arrives with the gap since the one before, check framing and\n"
     "                    pacing; --out keeps the raw bytes; --idle-exit ends after an\n"
     "                    upload once the line is quiet that long (else Ctrl-C ends it).\n"
-    "                    Exits 3 when a stream had problems.\n";
+    "                    Exits 3 when a stream had problems.\n"
+    "  import [--brief] FILE...\n"
+    "                    add the transponders of dvbv5 scan tables (as under\n"
+    "                    /usr/share/dvb/dvb-s/), one-line S/S2 lists, satellites.xml or\n"
+    "                    the CSV of export, in one transaction; reports every skipped\n"
+    "                    transponder (--brief: only the summary)\n"
+    "  export --format csv|satellites-xml [FILE]\n"
+    "                    write the channel list to FILE or standard output\n";
 
 }  // namespace
 
@@ -52,6 +59,10 @@ int main(int argc, char** argv) {
       return RunUpload(args, std::cout);
     if (all[0] == "receive")
       return RunReceive(args, std::cout);
+    if (all[0] == "import")
+      return RunImport(args, std::cout);
+    if (all[0] == "export")
+      return RunExport(args, std::cout);
     throw UsageError{"unknown command '" + all[0] + "'"};
   } catch (const UsageError& e) {
     std::cerr << "vornalite-tool: " << e.message << "\n" << kUsage;

@@ -18,35 +18,13 @@
 #include <sstream>
 
 #include "hex_dump.h"
+#include "run_tool.h"
 #include "support/channel_db.h"
 #include "support/temp_dir.h"
 #include "upload/stream.h"
 
 namespace vornalite::test {
 namespace {
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-// Runs the tool in dir with args, capturing standard output (and standard
-// error when merge_stderr).
-ToolRun RunTool(const std::string& dir, const std::string& args, bool merge_stderr = true) {
-  const std::string command = "cd '" + dir + "' && LANG=C '" VORNALITE_TOOL_PATH "' " + args +
-                              (merge_stderr ? " 2>&1" : " 2>/dev/null");
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return run;
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    run.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(ToolTest, InitMakesTheTablesAndNeverOverwrites) {
   TempDir dir;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "db/engine.h"
+#include "source_list.h"
+
+namespace vornalite::tool {
+
+// Why a transponder of a source file was not stored.
+enum class SkipReason : std::size_t {
+  kCircular,    // the device knows only horizontal and vertical
+  kFrequency,   // outside what the grid admits
+  kSymbolRate,  // outside what the grid admits
+  kDuplicate,   // every stored value equal to a transponder already there
+  kCount
+};
+
+const char* SkipReasonText(SkipReason reason);
+
+struct ReportLine {
+  std::string file;
+  int line = 0;
+  std::string text;
+};
+
+struct ImportReport {
+  std::size_t entries = 0;  // transponders read from the files
+  std::size_t imported = 0;
+  std::size_t satellites_added = 0;
+  std::array<std::size_t, static_cast<std::size_t>(SkipReason::kCount)> skipped{};
+  std::vector<ReportLine> skipped_lines;
+  std::vector<ReportLine> notes;  // values read in another unit
+
+  std::size_t SkippedTotal() const;
+};
+
+// The frequency range (MHz) and symbol rate range (kS/s) the grid admits.
+inline constexpr std::int64_t kMinFrequency = 10000;
+inline constexpr std::int64_t kMaxFrequency = 13000;
+inline constexpr std::int64_t kMinSymbolRate = 1000;
+inline constexpr std::int64_t kMaxSymbolRate = 45000;
+
+// Stores the satellites and their transponders in one transaction: a
+// satellite joins the first stored satellite of the same name, or is added
+// after the others. Throws on a database failure, after rolling back, so the
+// file is left as it was.
+ImportReport ImportSatellites(db::Engine& engine, const std::vector<SourceSatellite>& satellites);
+
+}  // namespace vornalite::tool
