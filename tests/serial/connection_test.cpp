@@ -22,17 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-// Whether some other owner could take the device now.
-bool IsFree(const std::string& port) {
-  SerialLine probe;
-  try {
-    probe.Open(port);
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
 // A port on "COM1" with its open and close notifications recorded; "COM2" is
 // a second device.
 class ConnectionTest : public ::testing::Test {

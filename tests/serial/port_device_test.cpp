@@ -31,17 +31,6 @@ speed_t SpeedSeenByMaster(const test::PtyPair& pty) {
   return ::cfgetospeed(&t);
 }
 
-// Whether some other owner could take the device now.
-bool IsFree(const std::string& port) {
-  SerialLine probe;
-  try {
-    probe.Open(port);
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
 class PortDeviceTest : public ::testing::Test {
  protected:
   PortDeviceTest() {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "serial/com_error.h"
 #include "serial/com_port.h"
+#include "serial/serial_line.h"
 
 namespace vornalite::serial {
 
@@ -21,6 +23,17 @@ EComPort ErrorOf(Operation&& operation) {
   }
   ADD_FAILURE() << "no EComPort was raised";
   return EComPort(0);
+}
+
+// Whether some other owner could take the device now.
+inline bool IsFree(const std::string& port) {
+  SerialLine probe;
+  try {
+    probe.Open(port);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 // Records the notifications of opening and closing, in the order they come.
