@@ -36,6 +36,12 @@ GridView::GridView(QWidget* parent) : QTreeView(parent) {
 }
 
 GridView::~GridView() {
+  // Qt drops connections only in ~QObject, after this part of the object is
+  // gone; a focus change or a model signal while the base widget is torn down
+  // would otherwise call into a view that no longer exists.
+  disconnect(qApp, nullptr, this, nullptr);
+  if (model_ != nullptr)
+    disconnect(model_, nullptr, this, nullptr);
   for (int c = 0; c < static_cast<int>(delegates_.size()); ++c)
     setItemDelegateForColumn(c, nullptr);
 }
