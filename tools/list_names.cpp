@@ -1,6 +1,6 @@
 #include "list_names.h"
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "db/codepage.h"
@@ -8,10 +8,52 @@
 namespace vornalite::tool {
 namespace {
 
-// An orbital position at the end of a name, with the separator before it:
-// "-42.0E", " (42.0E)", "_5.0W".
-const std::regex& PositionSuffix() {
-  static const std::regex suffix(R"([-_ ]*\(?([0-9]{1,3})(?:\.([0-9]))?([EW])\)?$)");
+// An orbital position at the end of a name, with the separators and the
+// bracket before it: "-42.0E", " (42.0E)", "_5.0W". At most three digits of
+// degrees and one of tenths; a closing bracket is optional.
+struct PositionSuffix {
+  std::size_t start = 0;  // where the separators before it begin
+  std::string degrees;
+  std::optional<char> tenth;
+  char hemisphere = 'E';
+  bool parenthesised = false;
+};
+
+bool IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+std::optional<PositionSuffix> FindPositionSuffix(std::string_view text) {
+  PositionSuffix suffix;
+  std::size_t i = text.size();
+  if (i > 0 && text[i - 1] == ')')
+    --i;
+  if (i == 0 || (text[i - 1] != 'E' && text[i - 1] != 'W'))
+    return std::nullopt;
+  suffix.hemisphere = text[--i];
+  const std::size_t run_end = i;
+  while (i > 0 && IsDigit(text[i - 1]))
+    --i;
+  if (i == run_end)
+    return std::nullopt;
+  std::size_t degrees_end = run_end;
+  if (run_end - i == 1 && i >= 2 && text[i - 1] == '.' && IsDigit(text[i - 2])) {
+    suffix.tenth = text[i];
+    degrees_end = i - 1;
+    i = degrees_end;
+    while (i > 0 && IsDigit(text[i - 1]) && degrees_end - i < 3)
+      --i;
+  } else if (run_end - i > 3) {
+    i = run_end - 3;  // a longer number: its last three digits are the degrees
+  }
+  suffix.degrees = std::string(text.substr(i, degrees_end - i));
+  if (i > 0 && text[i - 1] == '(') {
+    suffix.parenthesised = true;
+    --i;
+  }
+  while (i > 0 && (text[i - 1] == '-' || text[i - 1] == '_' || text[i - 1] == ' '))
+    --i;
+  suffix.start = i;
   return suffix;
 }
 
@@ -21,22 +63,23 @@ std::string FitSatelliteName(std::string_view name) {
   if (db::Utf8Length(name) <= kSatelliteNameWidth)
     return std::string(name);
   const std::string text(name);
-  std::smatch match;
-  if (!std::regex_search(text, match, PositionSuffix()))
+  const std::optional<PositionSuffix> match = FindPositionSuffix(text);
+  if (!match)
     return std::string(db::Utf8Prefix(name, kSatelliteNameWidth));
   // Shorten in the order that loses least: a whole-degree position without
   // ".0", then the separators inside the name ("Hispasat-30W-5" ->
   // "Hispasat30W5"), and only then the end of the name, so that model
   // numbers such as "16A" survive where they can.
-  const std::string separator = match.str(0).substr(0, match.str(0).find_first_not_of("-_ "));
-  const bool parenthesised = match.str(0).find('(') != std::string::npos;
-  std::string position = match.str(1);
-  if (match[2].matched && match.str(2) != "0")
-    position += "." + match.str(2);
-  position += match.str(3);
+  const std::string matched = text.substr(match->start);
+  const std::string separator = matched.substr(0, matched.find_first_not_of("-_ "));
+  const bool parenthesised = match->parenthesised;
+  std::string position = match->degrees;
+  if (match->tenth && *match->tenth != '0')
+    position += std::string(".") + *match->tenth;
+  position += match->hemisphere;
   std::string suffix =
       (separator.empty() ? "-" : separator) + (parenthesised ? "(" + position + ")" : position);
-  std::string front = text.substr(0, static_cast<std::size_t>(match.position(0)));
+  std::string front = text.substr(0, match->start);
   if (db::Utf8Length(front) + suffix.size() > kSatelliteNameWidth) {
     std::erase_if(front, [](char c) { return c == '-' || c == '_' || c == ' '; });
     // Brackets set the position apart on their own.
@@ -54,13 +97,11 @@ std::string SatelliteNameFromPath(std::string_view path) {
 }
 
 std::optional<int> PositionFromName(std::string_view name) {
-  const std::string text(name);
-  std::smatch match;
-  if (!std::regex_search(text, match, PositionSuffix()))
+  const std::optional<PositionSuffix> match = FindPositionSuffix(name);
+  if (!match)
     return std::nullopt;
-  const int tenths =
-      std::stoi(match.str(1)) * 10 + (match[2].matched ? std::stoi(match.str(2)) : 0);
-  return match.str(3) == "W" ? -tenths : tenths;
+  const int tenths = std::stoi(match->degrees) * 10 + (match->tenth ? *match->tenth - '0' : 0);
+  return match->hemisphere == 'W' ? -tenths : tenths;
 }
 
 std::string TransponderName(std::int64_t frequency_mhz, std::optional<char> polarisation) {
