@@ -36,13 +36,9 @@ std::string MessageWithSystemCode(std::int32_t port_error_code, std::int32_t sys
   // The suffix is looked up at the moment of the failure, not at start-up, so
   // that it follows the catalog that is in force then.
   std::string message(PortErrorMessage(port_error_code));
-  message += FormatMessage(ComText(" (win error code: %d)"), {std::to_string(system_error_code)});
+  message += FormatMessage(ComText(kSystemCodeSuffix), {std::to_string(system_error_code)});
   return message;
 }
-
-}  // namespace
-
-namespace {
 
 // English until the module starts; then as the translation layer gave them.
 std::array<std::string, port_error::kCount>& Table() {
@@ -66,6 +62,12 @@ void StartComPortModule() {
 
 const std::array<std::string, port_error::kCount>& PortErrorMessages() {
   return Table();
+}
+
+std::string_view EnglishPortErrorMessage(std::int32_t port_error_code) {
+  if (port_error_code < 1 || port_error_code > port_error::kCount)
+    return {};
+  return kEnglishMessages[static_cast<std::size_t>(port_error_code - 1)];
 }
 
 std::string_view PortErrorMessage(std::int32_t port_error_code) {

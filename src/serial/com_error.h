@@ -55,6 +55,13 @@ void StartComPortModule();
 // programming error that must not read past the table).
 std::string_view PortErrorMessage(std::int32_t port_error_code);
 
+// The built-in English text of a code, whatever the catalog says; empty
+// outside 1 to 23. Catalogs are written against these.
+std::string_view EnglishPortErrorMessage(std::int32_t port_error_code);
+
+// What follows a message whose failure has a system error code.
+inline constexpr std::string_view kSystemCodeSuffix = " (win error code: %d)";
+
 // The one failure class of the serial port component.
 class EComPort : public Error {
  public:

@@ -5,10 +5,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog_fixture.h"
 #include "i18n/gettext_instance.h"
 #include "i18n/mo_catalog.h"
+#include "serial/com_error.h"
 
 namespace vornalite::i18n {
 namespace {
@@ -20,32 +22,13 @@ const std::filesystem::path kLocaleDir = VORNALITE_SHIPPED_LOCALE_DIR;
 
 // The serial port's messages, which reach the layer through TranslateText
 // (domain "default") and as resource texts of "cport".
-constexpr std::string_view kSerialMessages[] = {
-    "Unable to open com port",
-    "WriteFile function failed",
-    "ReadFile function failed",
-    "Invalid Async parameter",
-    "PurgeComm function failed",
-    "Unable to get async status",
-    "SetCommState function failed",
-    "SetCommTimeouts failed",
-    "SetupComm function failed",
-    "ClearCommError function failed",
-    "GetCommModemStatus function failed",
-    "EscapeCommFunction function failed",
-    "TransmitCommChar function failed",
-    "Cannot set property while connected",
-    "EnumPorts function failed",
-    "Failed to store settings",
-    "Failed to load settings",
-    "Link (un)registration failed",
-    "Cannot change led state if ComPort is selected",
-    "Cannot wait for event if event thread is created",
-    "WaitForEvent method failed",
-    "A component is linked to OnRxBuf event",
-    "Registry error",
-    " (win error code: %d)",
-};
+std::vector<std::string_view> SerialMessages() {
+  std::vector<std::string_view> messages;
+  for (std::int32_t code = 1; code <= serial::port_error::kCount; ++code)
+    messages.push_back(serial::EnglishPortErrorMessage(code));
+  messages.push_back(serial::kSystemCodeSuffix);
+  return messages;
+}
 
 // The "%s" and "%d" markers of a message template, in order; FormatMessage
 // fills them by position, so a translation must keep them in order.
@@ -64,7 +47,7 @@ TEST(ShippedCatalogsTest, TranslateEverySerialMessageInBothDomains) {
   TGnuGettextInstance gettext(kLocaleDir.parent_path());
   gettext.ChooseLanguage("tr_TR");
   for (const std::string_view domain : {"default", "cport"}) {
-    for (const std::string_view message : kSerialMessages) {
+    for (const std::string_view message : SerialMessages()) {
       const std::string turkish = gettext.TranslateInDomain(domain, message);
       EXPECT_NE(turkish, message) << domain << ": " << message;
       EXPECT_EQ(Markers(turkish), Markers(message)) << domain << ": " << message;
