@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "db/tables.h"
 #include "list_names.h"
 
 namespace vornalite::tool {
@@ -59,9 +60,9 @@ class Importer {
       std::optional<SkipReason> skip;
       if (transponder.polarisation == 'L' || transponder.polarisation == 'R')
         skip = SkipReason::kCircular;
-      else if (mhz < kMinFrequency || mhz > kMaxFrequency)
+      else if (mhz < db::kMinFrequency || mhz > db::kMaxFrequency)
         skip = SkipReason::kFrequency;
-      else if (ksps < kMinSymbolRate || ksps > kMaxSymbolRate)
+      else if (ksps < db::kMinSymbolrate || ksps > db::kMaxSymbolrate)
         skip = SkipReason::kSymbolRate;
       std::optional<std::string> polarisation;
       if (transponder.polarisation)

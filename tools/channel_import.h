@@ -38,12 +38,6 @@ struct ImportReport {
   std::size_t SkippedTotal() const;
 };
 
-// The frequency range (MHz) and symbol rate range (kS/s) the grid admits.
-inline constexpr std::int64_t kMinFrequency = 10000;
-inline constexpr std::int64_t kMaxFrequency = 13000;
-inline constexpr std::int64_t kMinSymbolRate = 1000;
-inline constexpr std::int64_t kMaxSymbolRate = 45000;
-
 // Stores the satellites and their transponders in one transaction: a
 // satellite joins the first stored satellite of the same name, or is added
 // after the others. Throws on a database failure, after rolling back, so the

@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "db/tables.h"
+
 namespace vornalite::tool {
 
-// Column widths in characters: the satellite name column, and the part of a
-// transponder name that the device shows.
-inline constexpr std::size_t kSatelliteNameWidth = 16;
-inline constexpr std::size_t kTransponderNameWidth = 12;
-inline constexpr std::size_t kDeviceTransponderNameWidth = 10;
+// Column widths in characters: the satellite name column, the transponder
+// name column, and the part of a transponder name that the device shows.
+inline constexpr std::size_t kSatelliteNameWidth = db::kSatelliteNameWidth;
+inline constexpr std::size_t kTransponderNameWidth = db::kTransponderNameWidth;
+inline constexpr std::size_t kDeviceTransponderNameWidth = db::kTransponderEntryWidth;
 
 // Fits a satellite name such as "TurkmenlemMonacoSat-52.0E" or
 // "Turksat 3A/4A (42.0E)" into the column. The orbital position at the end

@@ -1,5 +1,7 @@
 #include "app/transponder_grid.h"
 
+#include "db/tables.h"
+
 namespace vornalite::app {
 namespace {
 
@@ -29,12 +31,12 @@ std::vector<GridColumn> TransponderGridColumns() {
   columns.push_back(Column("cxGrid1DBTableView1ID", "ID", "ID", 21, EditorKind::ekDefault, false));
   GridColumn name =
       Column("cxGrid1DBTableView1Name", "Name", "Name", 110, EditorKind::ekText, true);
-  name.max_length = 10;
+  name.max_length = db::kTransponderEntryWidth;
   columns.push_back(name);
   GridColumn frequency = Column("cxGrid1DBTableView1Frequency", "Frequency", "Frequency", 77,
                                 EditorKind::ekSpin, true);
-  frequency.minimum = 10000;
-  frequency.maximum = 13000;
+  frequency.minimum = db::kMinFrequency;
+  frequency.maximum = db::kMaxFrequency;
   columns.push_back(frequency);
   GridColumn polarisation = Column("cxGrid1DBTableView1Polarisation", "Pol.", "Polarisation", 54,
                                    EditorKind::ekFixedList, true);
@@ -42,8 +44,8 @@ std::vector<GridColumn> TransponderGridColumns() {
   columns.push_back(polarisation);
   GridColumn symbolrate = Column("cxGrid1DBTableView1Symbolrate", "Symbolrate", "Symbolrate", 82,
                                  EditorKind::ekSpin, true);
-  symbolrate.minimum = 1000;
-  symbolrate.maximum = 45000;
+  symbolrate.minimum = db::kMinSymbolrate;
+  symbolrate.maximum = db::kMaxSymbolrate;
   columns.push_back(symbolrate);
   // The hidden lookup column "satname" on SatName shows nothing and edits
   // nothing; the group rows show the satellite names instead.

@@ -22,6 +22,16 @@ inline constexpr const char* kTranspondersSelect = "select * from Transponders o
 inline constexpr int kSatelliteNameWidth = 16;
 inline constexpr int kTransponderNameWidth = 12;
 inline constexpr int kPolarisationWidth = 3;
+// What the grid lets a user type into a transponder name, and what the
+// device shows of it.
+inline constexpr int kTransponderEntryWidth = 10;
+
+// The values the grid admits and the device's 16-bit fields hold unchanged:
+// frequency in MHz, symbol rate in kS/s.
+inline constexpr int kMinFrequency = 10000;
+inline constexpr int kMaxFrequency = 13000;
+inline constexpr int kMinSymbolrate = 1000;
+inline constexpr int kMaxSymbolrate = 45000;
 
 // One row of Satalites.
 struct Satellite {
