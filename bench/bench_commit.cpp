@@ -36,9 +36,9 @@ using vornalite::bench::Prepare;
 using vornalite::bench::StmtHandle;
 namespace db = vornalite::db;
 
-constexpr int kSatellites = 40;
-constexpr int kTranspondersPerSatellite = 250;
-constexpr int kTransponders = kSatellites * kTranspondersPerSatellite;
+// The list's size: 10,000 rows in 400 groups unless "--transponders=N" says
+// otherwise; set once by main() before anything is measured.
+int g_transponder_count = 10000;
 constexpr int kRepeats = 7;
 constexpr double kRatioTarget = 2.0;
 
@@ -120,7 +120,7 @@ std::vector<std::int64_t> RowidsInQueryOrder(sqlite3* plain) {
 void CheckStored(sqlite3* plain, std::int32_t base, const char* who) {
   const std::vector<std::int64_t> stored =
       FirstColumn(plain, "select Frequency from Transponders order by SatID, ID");
-  bool right = stored.size() == static_cast<std::size_t>(kTransponders);
+  bool right = stored.size() == static_cast<std::size_t>(g_transponder_count);
   for (std::size_t row = 0; right && row < stored.size(); ++row)
     right = stored[row] == base + static_cast<std::int64_t>(row);
   if (!right)
@@ -153,7 +153,7 @@ struct Figures {
   double plain_seconds = std::numeric_limits<double>::infinity();
   std::int64_t synchronous = -1;
   double Ratio() const { return post_seconds / plain_seconds; }
-  static double MicrosPerRow(double seconds) { return seconds * 1e6 / kTransponders; }
+  static double MicrosPerRow(double seconds) { return seconds * 1e6 / g_transponder_count; }
 };
 
 // The query's snapshot must match the file before it posts, or its
@@ -162,7 +162,7 @@ struct Figures {
 void Reload(MainWindowQueries& main) {
   main.transponders->DeactivateQuery();
   main.transponders->ActivateQuery();
-  if (main.transponders->RowCount() != kTransponders)
+  if (main.transponders->RowCount() != g_transponder_count)
     throw std::runtime_error("the transponder query holds the wrong number of rows");
 }
 
@@ -171,7 +171,7 @@ Figures Measure(const std::string& path, FrequencySets& sets) {
   MainWindowQueries main;
   DbHandle plain = OpenPlain(path);
   const std::vector<std::int64_t> rowids = RowidsInQueryOrder(plain.get());
-  if (rowids.size() != static_cast<std::size_t>(kTransponders))
+  if (rowids.size() != static_cast<std::size_t>(g_transponder_count))
     throw std::runtime_error("the table holds the wrong number of transponders");
   figures.synchronous = PlainSynchronous(plain.get());
   if (LayerSynchronous(main) != figures.synchronous)
@@ -185,7 +185,7 @@ Figures Measure(const std::string& path, FrequencySets& sets) {
     auto start = Clock::now();
     const int posted = PostEveryRowAndCommit(main, base);
     const double post_seconds = SecondsSince(start);
-    if (posted != kTransponders)
+    if (posted != g_transponder_count)
       throw std::runtime_error("the transponder query posted the wrong number of rows");
     CheckStored(plain.get(), base, "post+commit");
 
@@ -258,14 +258,16 @@ const char* SynchronousName(std::int64_t level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
   try {
+    g_transponder_count = vornalite::bench::TakeTransponderCount(argc, argv, g_transponder_count);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+      return 1;
     const vornalite::bench::TempDir dir;
     const std::string path = (dir.Path() / db::kDatabaseFileName).string();
     db::CreateChannelDatabase(path, false);
-    vornalite::bench::FillChannelList(path, kSatellites, kTranspondersPerSatellite);
+    vornalite::bench::FillChannelList(path, vornalite::bench::kBenchSatellites,
+                                      g_transponder_count / vornalite::bench::kBenchSatellites);
     const vornalite::bench::ScopedChdir in_dir(dir.Path());
 
     FrequencySets sets;
@@ -284,9 +286,9 @@ int main(int argc, char** argv) {
     std::printf(
         "\n%d transponders, min of %d runs each, synchronous=%s on both connections:\n"
         "post+commit %.1f ms (%.2f us per row), plain update %.1f ms (%.2f us per row)\n",
-        kTransponders, kRepeats, SynchronousName(figures.synchronous), figures.post_seconds * 1e3,
-        Figures::MicrosPerRow(figures.post_seconds), figures.plain_seconds * 1e3,
-        Figures::MicrosPerRow(figures.plain_seconds));
+        g_transponder_count, kRepeats, SynchronousName(figures.synchronous),
+        figures.post_seconds * 1e3, Figures::MicrosPerRow(figures.post_seconds),
+        figures.plain_seconds * 1e3, Figures::MicrosPerRow(figures.plain_seconds));
     std::printf("post+commit/plain ratio: %.2f (target <= %.0f)%s\n", figures.Ratio(), kRatioTarget,
                 figures.Ratio() <= kRatioTarget ? "" : "  MISSED");
   } catch (const std::exception& e) {

@@ -1,11 +1,15 @@
-// The transponder grid on 10,000 transponders in 400 groups, offscreen:
-// expanding every group, one page of scrolling and one posted edit.
+// The transponder grid on 10,000 transponders in 400 groups (or as many as
+// "--transponders=N" says), offscreen: expanding every group, one page of
+// scrolling and one posted edit. Expanding touches every row, so its target
+// grows with the list; a page and an edit touch a screenful and one row, so
+// theirs do not.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "app/transponder_grid.h"
@@ -24,13 +28,16 @@ double Ms(const QElapsedTimer& timer) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
+  const int transponders = bench::TakeTransponderCount(argc, argv, 10000);
+  const double expand_target = 50.0 * transponders / 10000.0;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   bench::TempDir dir;
   bench::ScopedChdir in_dir(dir.Path());
   db::CreateChannelDatabase((dir.Path() / "Vornalite.mdb").string(), false);
-  bench::FillChannelList((dir.Path() / "Vornalite.mdb").string(), 400, 25);
+  bench::FillChannelList((dir.Path() / "Vornalite.mdb").string(), bench::kBenchSatellites,
+                         transponders / bench::kBenchSatellites);
   bench::MainWindowQueries queries;
   queries.transponders->ActivateQuery();
   grid::QueryModel model(*queries.transponders, app::TransponderGridColumns(),
@@ -61,7 +68,8 @@ int main(int argc, char** argv) {
   // Median of several edits: the first one also prepares the update.
   db::DbQuery& query = *queries.transponders;
   std::vector<double> edits;
-  for (std::size_t row = 5000; row < 5020; row += 2) {
+  const auto middle = static_cast<std::size_t>(transponders / 2);
+  for (std::size_t row = middle; row < middle + 20; row += 2) {
     query.MoveToRow(row);
     timer.restart();
     model.setData(model.IndexOfQueryRow(row, 2), 12345);
@@ -72,10 +80,19 @@ int main(int argc, char** argv) {
   std::sort(edits.begin(), edits.end());
   const double edit = edits[edits.size() / 2];
 
-  std::printf("expand all groups: %8.2f ms (target < 50 ms)\n", expand);
-  std::printf("one page of scrolling (median of %zu): %8.2f ms (target < 16 ms)\n", pages.size(),
-              page);
-  std::printf("one posted edit (median of %zu): %8.2f ms (target < 5 ms)\n", edits.size(), edit);
+  std::printf("%d transponders in %d groups\n", transponders, bench::kBenchSatellites);
+  const auto missed = [](double figure, double target) {
+    return figure < target ? "" : "  MISSED";
+  };
+  std::printf("expand all groups: %8.2f ms (target < %.0f ms)%s\n", expand, expand_target,
+              missed(expand, expand_target));
+  std::printf("one page of scrolling (median of %zu): %8.2f ms (target < 16 ms)%s\n", pages.size(),
+              page, missed(page, 16.0));
+  std::printf("one posted edit (median of %zu): %8.2f ms (target < 5 ms)%s\n", edits.size(), edit,
+              missed(edit, 5.0));
   view.SetQueryModel(nullptr);
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "bench_grid: %s\n", e.what());
+  return 1;
 }

@@ -1,13 +1,16 @@
 // Time from starting the program to its first painted window, on a channel
-// list of 400 satellites and 10,000 transponders, against a bare Qt window
-// with a 10,000-row tree started the same way. Both run as child processes
-// on the offscreen platform, so no display is needed.
+// list of 400 satellites and 10,000 transponders (or "--transponders=N"),
+// against a bare Qt window with a tree of as many rows started the same way.
+// Both run as child processes on the offscreen platform, so no display is
+// needed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,13 +24,17 @@ namespace {
 
 using vornalite::bench::TempDir;
 
+// Set once by main() before any benchmark runs.
+int g_transponder_count = 10000;
+
 // The database lives as long as the benchmark program.
 const TempDir& ChannelListDir() {
   static const TempDir dir;
   static const bool filled = [] {
     const std::string path = (dir.Path() / "Vornalite.mdb").string();
     vornalite::db::CreateChannelDatabase(path, false);
-    vornalite::bench::FillChannelList(path, 400, 25);
+    vornalite::bench::FillChannelList(path, vornalite::bench::kBenchSatellites,
+                                      g_transponder_count / vornalite::bench::kBenchSatellites);
     return true;
   }();
   static_cast<void>(filled);
@@ -47,7 +54,8 @@ void RunToFirstPaint(const char* program, const std::string& directory) {
     env.push_back(entry.data());
   env.push_back(nullptr);
   std::string program_text = program;
-  char* argv[] = {program_text.data(), nullptr};
+  std::string rows_text = std::to_string(g_transponder_count);
+  char* argv[] = {program_text.data(), rows_text.data(), nullptr};
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -80,4 +88,19 @@ BENCHMARK(BM_BareTreeFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  try {
+    g_transponder_count = vornalite::bench::TakeTransponderCount(argc, argv, g_transponder_count);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_startup: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  std::printf("%d transponders in %d groups\n", g_transponder_count,
+              vornalite::bench::kBenchSatellites);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,11 +1,13 @@
 // The yardstick for the program's start-up: a bare Qt main window holding a
-// tree of 10,000 rows in five columns, ending after its first paint exactly as
+// tree of 10,000 rows (or the count given as the first argument) in five
+// columns, ending after its first paint exactly as
 // the program does under VORNALITE_EXIT_AFTER_FIRST_PAINT.
 #include <QApplication>
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdlib>
 
 namespace {
 
@@ -33,9 +35,10 @@ class FirstPaintExit : public QObject {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
   QMainWindow window;
-  QStandardItemModel model(10000, 5);
-  for (int row = 0; row < 10000; ++row)
+  QStandardItemModel model(rows, 5);
+  for (int row = 0; row < rows; ++row)
     for (int column = 0; column < 5; ++column)
       model.setItem(row, column, new QStandardItem(QString::number(row * 5 + column)));
   QTreeView tree;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <random>
 #include <stdexcept>
@@ -122,6 +123,28 @@ void FillChannelList(const std::string& path, int satellites, int transponders_p
     }
   }
   Exec(db.get(), "COMMIT");
+}
+
+int TakeTransponderCount(int& argc, char** argv, int fallback) {
+  constexpr std::string_view kFlag = "--transponders=";
+  int count = fallback;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.substr(0, kFlag.size()) != kFlag) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const std::string_view digits = arg.substr(kFlag.size());
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc() || end != digits.data() + digits.size() || count <= 0 ||
+        count % kBenchSatellites != 0)
+      throw std::invalid_argument(std::string(arg) + ": need a positive multiple of " +
+                                  std::to_string(kBenchSatellites));
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return count;
 }
 
 MainWindowQueries::MainWindowQueries() {

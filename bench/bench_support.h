@@ -64,6 +64,13 @@ class ScopedChdir {
 // a fixed seed, so every run measures the same list.
 void FillChannelList(const std::string& path, int satellites, int transponders_per_satellite);
 
+// The list size a benchmark runs on: "--transponders=N" on the command line
+// (taken out of argv, so Google Benchmark does not see it), else
+// fallback. N must be a multiple of 400, the satellites of every list here.
+// Throws std::invalid_argument on anything else.
+int TakeTransponderCount(int& argc, char** argv, int fallback);
+constexpr int kBenchSatellites = 400;
+
 // The main window's connection and queries, satellites already held, so that
 // only the transponder query's own work is measured. The working directory
 // must hold the database file.

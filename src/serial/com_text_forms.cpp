@@ -138,7 +138,11 @@ std::string CharToText(char value) {
   if (code >= 33 && code <= 127) {
     return std::string(1, value);
   }
-  return "#" + std::to_string(code);
+  // Appended rather than "#" + std::to_string(...): GCC 12 at -O3 reports a
+  // false -Wrestrict overlap in the operator+ form and fails Release builds.
+  std::string text = "#";
+  text += std::to_string(code);
+  return text;
 }
 
 char ParseChar(std::string_view text) {
