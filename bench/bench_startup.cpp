@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -86,6 +88,21 @@ void BM_BareTreeFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BareTreeFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// Median wall time of a few starts of one program, in milliseconds.
+double MedianFirstPaintMs(const char* program, const std::string& directory) {
+  constexpr int kStarts = 9;
+  std::vector<double> times;
+  for (int i = 0; i < kStarts; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    RunToFirstPaint(program, directory);
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +119,17 @@ int main(int argc, char** argv) {
               vornalite::bench::kBenchSatellites);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  try {
+    constexpr double kRatioTarget = 1.5;
+    const std::string dir = ChannelListDir().Path().string();
+    const double loader = MedianFirstPaintMs(VORNALITE_LOADER_PATH, dir);
+    const double bare = MedianFirstPaintMs(VORNALITE_BARE_TREE_PATH, dir);
+    std::printf("\nmedian of 9 starts: loader %.1f ms, bare tree %.1f ms\n", loader, bare);
+    std::printf("loader/bare ratio: %.2f (target <= %.1f)%s\n", loader / bare, kRatioTarget,
+                loader / bare <= kRatioTarget ? "" : "  MISSED");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_startup: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }
