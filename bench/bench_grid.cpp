@@ -5,6 +5,7 @@
 // theirs do not.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +81,31 @@ int main(int argc, char** argv) try {
   std::sort(edits.begin(), edits.end());
   const double edit = edits[edits.size() / 2];
 
+  // Deleting a row and inserting one as the keys do, in the middle of the
+  // list: both shift the rows behind them, so they are where size could show.
+  // Figures only: no earlier target covers them; a frame (16 ms) is the
+  // yardstick.
+  view.SetDeleteConfirmation([] { return true; });
+  const auto press = [&view](int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&view, &down);
+    view.viewport()->repaint();
+  };
+  std::vector<double> deletes;
+  std::vector<double> inserts;
+  for (std::size_t row = middle; row < middle + 10; ++row) {
+    view.setCurrentIndex(model.IndexOfQueryRow(row, 1));
+    timer.restart();
+    press(Qt::Key_Delete);
+    deletes.push_back(Ms(timer));
+    timer.restart();
+    press(Qt::Key_Insert);
+    inserts.push_back(Ms(timer));
+    press(Qt::Key_Escape);  // the untouched new row goes again
+  }
+  std::sort(deletes.begin(), deletes.end());
+  std::sort(inserts.begin(), inserts.end());
+
   std::printf("%d transponders in %d groups\n", transponders, bench::kBenchSatellites);
   const auto missed = [](double figure, double target) {
     return figure < target ? "" : "  MISSED";
@@ -90,6 +116,8 @@ int main(int argc, char** argv) try {
               page, missed(page, 16.0));
   std::printf("one posted edit (median of %zu): %8.2f ms (target < 5 ms)%s\n", edits.size(), edit,
               missed(edit, 5.0));
+  std::printf("one deleted row (median of %zu): %8.2f ms, one inserted row: %8.2f ms\n",
+              deletes.size(), deletes[deletes.size() / 2], inserts[inserts.size() / 2]);
   view.SetQueryModel(nullptr);
   return 0;
 } catch (const std::exception& e) {
