@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "db/errors.h"
+#include "db/messages.h"
 
 namespace vornalite::db {
 namespace {
@@ -32,13 +36,15 @@ void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const noexcept {
   sqlite3_finalize(stmt);
 }
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+Statement::Statement(sqlite3* db, std::string_view sql, Engine* engine) : db_(db), engine_(engine) {
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), ToInt(sql.size()), &raw, nullptr) != SQLITE_OK) {
     sqlite3_finalize(raw);
     ThrowEngine(db);
   }
   stmt_.reset(raw);
+  if (engine_ != nullptr && raw != nullptr && sqlite3_stmt_readonly(raw) == 0)
+    bound_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(raw)));
 }
 
 void Statement::Fail() const {
@@ -63,18 +69,35 @@ void Statement::Bind(int index, const Value& value) {
   }
   if (rc != SQLITE_OK)
     Fail();
+  if (index >= 1 && static_cast<std::size_t>(index) <= bound_.size())
+    bound_[static_cast<std::size_t>(index - 1)] = value;
 }
 
 bool Statement::Step() {
-  const int rc = sqlite3_step(stmt_.get());
-  if (rc == SQLITE_ROW)
-    return true;
-  if (rc == SQLITE_DONE)
-    return false;
-  // The statement's own result code is the informative one; reset so the
-  // connection's error text matches it and the statement holds no lock.
-  sqlite3_reset(stmt_.get());
-  Fail();
+  sqlite3_stmt* s = stmt_.get();
+  const bool writes = engine_ != nullptr && sqlite3_stmt_readonly(s) == 0;
+  if (writes && sqlite3_stmt_busy(s) == 0 && sqlite3_get_autocommit(db_) != 0)
+    engine_->RequireUnmoved();
+  for (bool retried = false;; retried = true) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+      return true;
+    if (rc == SQLITE_DONE) {
+      if (writes)
+        engine_->Journal(s, bound_);
+      return false;
+    }
+    // The statement's own result code is the informative one; reset so the
+    // connection's error text matches it and the statement holds no lock.
+    sqlite3_reset(s);
+    if (engine_ == nullptr)
+      Fail();
+    const EEngineError error(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+    if (!retried && engine_->RetryAfter(error))
+      continue;
+    engine_->RecoverAfterFailure();
+    throw engine_->Explain(error);
+  }
 }
 
 int Statement::Execute() {
@@ -189,18 +212,41 @@ void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeou
                    "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
                    "SELECT count(*) FROM sqlite_schema;",
                    nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string why = error != nullptr ? error : sqlite3_errmsg(raw);
+    std::string why = error != nullptr ? error : sqlite3_errmsg(raw);
     sqlite3_free(error);
+    // The engine's text does not say that the place refuses any writing,
+    // which is what the user can do something about.
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+      why += std::string(" (") + std::strerror(EROFS) + ")";
     fail(why, sqlite3_extended_errcode(raw));
   }
+  busy_timeout_ = busy_timeout;
+  sqlite3_wal_hook(raw, &Engine::EmptyLogAfterCommit, this);
   db_ = std::move(db);
   level_ = 0;
+  path_ = path;
+  ForgetJournal();
+}
+
+int Engine::EmptyLogAfterCommit(void* self, sqlite3* db, const char* name, int) {
+  // The log files go by the database's name, so whatever file bears that name
+  // next reads them as its own: a copy put in place of this one (a restored
+  // backup) would show this file's committed pages, and take them in at its
+  // next checkpoint. So each commit is copied into the file and the log
+  // emptied at once. Where another program still reads an older state, that
+  // is tried again at the next commit rather than waited for.
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, static_cast<int>(static_cast<Engine*>(self)->busy_timeout_.count()));
+  return SQLITE_OK;
 }
 
 void Engine::Close() noexcept {
   cache_.clear();
   db_.reset();
   level_ = 0;
+  ForgetJournal();
 }
 
 sqlite3* Engine::Handle() const {
@@ -212,6 +258,10 @@ sqlite3* Engine::Handle() const {
 int Engine::BeginTrans() {
   const int next = level_ + 1;
   Execute(level_ == 0 ? std::string("BEGIN") : "SAVEPOINT level" + std::to_string(next));
+  if (level_ == 0)
+    ForgetJournal();
+  else
+    savepoint_marks_.push_back(journal_.size());
   level_ = next;
   return level_;
 }
@@ -220,12 +270,18 @@ void Engine::CommitTrans() {
   Handle();
   if (level_ == 0)
     throw EEngineError("cannot commit - no transaction is active", SQLITE_ERROR);
+  if (level_ == 1)
+    RequireUnmoved();
   try {
     Execute(level_ == 1 ? std::string("COMMIT") : "RELEASE level" + std::to_string(level_));
   } catch (...) {
-    SyncLevelAfterFailure();
+    RecoverAfterFailure();
     throw;
   }
+  if (level_ == 1)
+    ForgetJournal();
+  else
+    savepoint_marks_.pop_back();
   --level_;
 }
 
@@ -241,25 +297,124 @@ void Engine::RollbackTrans() {
       Execute("ROLLBACK TO " + name + "; RELEASE " + name);
     }
   } catch (...) {
-    SyncLevelAfterFailure();
+    // What was to be undone is gone either way; nothing is made again.
+    if (db_ && sqlite3_get_autocommit(db_.get()) != 0) {
+      level_ = 0;
+      ForgetJournal();
+    }
     throw;
+  }
+  if (level_ == 1) {
+    ForgetJournal();
+  } else {
+    journal_.resize(savepoint_marks_.back());
+    savepoint_marks_.pop_back();
   }
   --level_;
 }
 
-void Engine::SyncLevelAfterFailure() noexcept {
-  if (db_ && sqlite3_get_autocommit(db_.get()) != 0)
+void Engine::ForgetJournal() noexcept {
+  journal_.clear();
+  savepoint_marks_.clear();
+}
+
+void Engine::Journal(sqlite3_stmt* stmt, const std::vector<Value>& params) {
+  if (level_ == 0 || sqlite3_get_autocommit(db_.get()) != 0)
+    return;
+  JournalEntry entry;
+  entry.sql = sqlite3_sql(stmt);
+  entry.params = params;
+  entry.changes = sqlite3_changes(db_.get());
+  const std::size_t start = entry.sql.find_first_not_of(" \t\r\n");
+  const std::string verb =
+      Upper(entry.sql.substr(start == std::string::npos ? 0 : start, 7).c_str());
+  entry.insert = verb.rfind("INSERT", 0) == 0 || verb.rfind("REPLACE", 0) == 0;
+  entry.rowid = sqlite3_last_insert_rowid(db_.get());
+  journal_.push_back(std::move(entry));
+}
+
+void Engine::RequireUnmoved() const {
+  int moved = 0;
+  if (db_ && sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+      moved != 0)
+    throw EEngineError(DbText("The database file '%s' was deleted or replaced while the program "
+                              "had it open. Your changes were not saved",
+                              {path_}),
+                       SQLITE_READONLY_DBMOVED);
+}
+
+bool Engine::RetryAfter(const EEngineError& error) {
+  // Another program saved since this transaction first read, so its snapshot
+  // can never be written from. With nothing written in it yet, ending it
+  // loses nothing, and the row checks of the write itself still refuse to
+  // overwrite a row changed meanwhile.
+  if (error.ResultCode() != SQLITE_BUSY_SNAPSHOT || level_ != 1 ||
+      sqlite3_txn_state(db_.get(), "main") != SQLITE_TXN_READ)
+    return false;
+  if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  ForgetJournal();
+  if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
     level_ = 0;
+    return false;
+  }
+  return true;
+}
+
+EEngineError Engine::Explain(const EEngineError& error) const {
+  if (error.ResultCode() == SQLITE_BUSY_SNAPSHOT)
+    return EEngineError(DbText("Another program has saved changes to the database since these "
+                               "edits began. Save or cancel your changes, then try again"),
+                        error.ResultCode());
+  return error;
+}
+
+void Engine::RecoverAfterFailure() noexcept {
+  if (!db_ || level_ == 0 || sqlite3_get_autocommit(db_.get()) == 0)
+    return;
+  try {
+    Replay();
+  } catch (...) {
+    if (sqlite3_get_autocommit(db_.get()) == 0)
+      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    level_ = 0;
+    ForgetJournal();
+  }
+}
+
+void Engine::Replay() {
+  sqlite3* db = db_.get();
+  Execute("BEGIN");
+  std::size_t next_mark = 0;
+  const auto open_savepoints_up_to = [&](std::size_t position) {
+    for (; next_mark < savepoint_marks_.size() && savepoint_marks_[next_mark] <= position;
+         ++next_mark)
+      Execute("SAVEPOINT level" + std::to_string(next_mark + 2));
+  };
+  for (std::size_t i = 0; i < journal_.size(); ++i) {
+    open_savepoints_up_to(i);
+    const JournalEntry& entry = journal_[i];
+    Statement again(db, entry.sql);
+    for (std::size_t p = 0; p < entry.params.size(); ++p)
+      again.Bind(static_cast<int>(p + 1), entry.params[p]);
+    // Another program may have written between the rollback and now; then
+    // the same statements no longer do the same, and the views would show
+    // rows the file does not hold.
+    if (again.Execute() != entry.changes ||
+        (entry.insert && sqlite3_last_insert_rowid(db) != entry.rowid))
+      throw EEngineError("replay differs", SQLITE_ERROR);
+  }
+  open_savepoints_up_to(journal_.size());
 }
 
 Statement Engine::Prepare(std::string_view sql) {
-  return Statement(Handle(), sql);
+  return Statement(Handle(), sql, this);
 }
 
 Engine::Lease Engine::PrepareCached(const std::string& sql) {
   auto it = cache_.find(sql);
   if (it == cache_.end())
-    it = cache_.emplace(sql, Statement(Handle(), sql)).first;
+    it = cache_.emplace(sql, Statement(Handle(), sql, this)).first;
   return Lease(it->second);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "db/field.h"
 #include "db/value.h"
@@ -14,6 +15,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vornalite::db {
+
+class EEngineError;
+class Engine;
 
 // Where a result column comes from and what it was declared as.
 struct ResultColumn {
@@ -25,10 +29,11 @@ struct ResultColumn {
 
 // One prepared statement of an engine connection. Owns its sqlite3_stmt; the
 // connection must outlive it. Every failure throws EEngineError with the
-// engine's text.
+// engine's text. A statement of an Engine reports its writes to it, so that
+// the engine can keep a transaction's edits through a failed commit.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
+  Statement(sqlite3* db, std::string_view sql, Engine* engine = nullptr);
   Statement(Statement&&) noexcept = default;
   Statement& operator=(Statement&&) noexcept = default;
   ~Statement() = default;
@@ -57,6 +62,9 @@ class Statement {
 
   sqlite3* db_;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+  Engine* engine_ = nullptr;
+  // What is bound, by parameter number - 1, for the engine's journal.
+  std::vector<Value> bound_;
 };
 
 // One connection of the database engine to one file, with nested
@@ -104,18 +112,51 @@ class Engine {
   std::int64_t LastInsertRowid() const;
 
  private:
+  friend class Statement;
+
+  // One write made inside the transaction, as it ran: enough to make it
+  // again, and to tell whether it did the same the second time.
+  struct JournalEntry {
+    std::string sql;
+    std::vector<Value> params;
+    int changes = 0;
+    bool insert = false;
+    std::int64_t rowid = 0;
+  };
+  // A write statement of this engine has finished.
+  void Journal(sqlite3_stmt* stmt, const std::vector<Value>& params);
+  // Before a write takes effect outside a transaction, and before the
+  // outermost commit: a file deleted or replaced under the connection would
+  // take the write where nobody reads it again, or mix it into the new file.
+  void RequireUnmoved() const;
+  // After a failed statement: true when it is worth running once more.
+  bool RetryAfter(const EEngineError& error);
+  // The error as the user should read it.
+  EEngineError Explain(const EEngineError& error) const;
+  // After a failed statement or commit. Where the engine had to roll the
+  // whole transaction back (a full disk, an I/O error), the journal's writes
+  // are made again in a new transaction, so the edits stay pending; if that
+  // fails too, the transaction is gone and the level says so.
+  void RecoverAfterFailure() noexcept;
+  void Replay();
+  void ForgetJournal() noexcept;
+  static int EmptyLogAfterCommit(void* self, sqlite3* db, const char* name, int frames);
+
   struct Closer {
     void operator()(sqlite3* db) const noexcept;
   };
   sqlite3* Handle() const;
-  // After a failed commit or rollback the engine may have ended the
-  // transaction on its own (an I/O error, a full disk); the level follows it.
-  void SyncLevelAfterFailure() noexcept;
 
   // Declared after db_ so that the statements are finalized first.
   std::unique_ptr<sqlite3, Closer> db_;
   std::unordered_map<std::string, Statement> cache_;
   int level_ = 0;
+  std::string path_;
+  std::chrono::milliseconds busy_timeout_{0};
+  // The writes of the open transaction, and where each savepoint level
+  // (level 2 and deeper) began in it.
+  std::vector<JournalEntry> journal_;
+  std::vector<std::size_t> savepoint_marks_;
 };
 
 }  // namespace vornalite::db

@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "db/db_connection.h"
+#include "db/engine.h"
 #include "db/tables.h"
 #include "i18n/translation.h"
 #include "serial/com_error.h"
+#include "support/channel_db.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -47,9 +49,29 @@ std::string ClosedDatasetMessage() {
   return "";
 }
 
+// A save into a database file deleted while it was open.
+std::string FileGoneMessage(const TempDir& dir) {
+  const std::string path = dir.File("gone.mdb");
+  MakeChannelDb(path);
+  db::Engine engine;
+  engine.Open(path, std::chrono::milliseconds(0));
+  engine.BeginTrans();
+  std::filesystem::remove(path);
+  try {
+    engine.CommitTrans();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST_F(ModuleMessagesTest, TurkishUsersReadTheMessagesInTurkish) {
   Start("tr_TR.UTF-8");
   EXPECT_EQ(ClosedDatasetMessage(), "Satalites: Kapalı bir veri kümesinde bu işlem yapılamaz");
+  EXPECT_EQ(FileGoneMessage(program_dir_),
+            "'" + program_dir_.File("gone.mdb") +
+                "' veritabanı dosyası, program onu açık tutarken silindi ya da değiştirildi. "
+                "Değişiklikleriniz kaydedilmedi");
   EXPECT_STREQ(serial::EComPort(1, 2).what(), "COM portu açılamıyor (sistem hata kodu: 2)");
   EXPECT_EQ(serial::PortErrorMessages()[0], "COM portu açılamıyor");
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "db/edit_session.h"
@@ -160,6 +161,38 @@ TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
   EXPECT_TRUE(pauses_.empty());
   EXPECT_EQ(progress_.log, (std::vector<std::string>{"show", "max 3", "hide"}));
   EXPECT_EQ(session_.Transponders().SuspendCount(), 0);
+}
+
+// The port was not open yet ("Baglan" failed or was never pressed), so the
+// upload opens it itself, and the device goes away at a step of that opening:
+// before the device is opened, or once it is open and its line state is read.
+TEST_F(UploadTest, ADeviceVanishingWhileTheUploadOpensThePortSendsNothingAndEndsCleanly) {
+  struct Case {
+    const char* step;
+    std::function<void(serial::TCustomComPort&)>* hook;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"before open", &port_.OnBeforeOpen, "Unable to open com port (win error code: 2)"},
+      {"after open", &port_.OnAfterOpen, "GetCommModemStatus function failed (win error code: 5)"},
+  };
+  for (const Case& c : cases) {
+    PtyPair device;
+    port_.SetPort(device.slave_path());
+    *c.hook = [&device](serial::TCustomComPort&) { device.CloseMaster(); };
+    progress_.log.clear();
+    try {
+      Upload(record_pause_);
+      ADD_FAILURE() << c.step << ": the upload must fail";
+    } catch (const serial::EComPort& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.step;
+    }
+    *c.hook = nullptr;
+    EXPECT_TRUE(pauses_.empty()) << c.step;
+    EXPECT_EQ(progress_.log, (std::vector<std::string>{"show", "max 3", "hide"})) << c.step;
+    EXPECT_EQ(session_.Transponders().SuspendCount(), 0) << c.step;
+    port_.ClosePort();
+  }
 }
 
 TEST_F(UploadTest, WithoutADatabaseTheUploadFailsOnTheClosedQuery) {
