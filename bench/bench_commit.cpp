@@ -77,7 +77,11 @@ int PostEveryRowAndCommit(MainWindowQueries& main, std::int32_t base) {
 }
 
 // The same rows in the same order, as a program written straight against
-// sqlite3 would update them.
+// sqlite3 would update them. It ends as every save of the program does: the
+// log copied into the file and emptied, so that no log outlives its file (a
+// file put in place of the open one would take the old log's pages). Both
+// sides pay for that once per save; without it here, the program's save
+// would also copy this side's pages, which sit in the shared log.
 void PlainUpdate(sqlite3* plain, const std::vector<std::int64_t>& rowids, std::int32_t base) {
   Exec(plain, "BEGIN");
   StmtHandle update = Prepare(plain, "update Transponders set Frequency=? where rowid=?");
@@ -90,6 +94,7 @@ void PlainUpdate(sqlite3* plain, const std::vector<std::int64_t>& rowids, std::i
     sqlite3_reset(s);
   }
   Exec(plain, "COMMIT");
+  Exec(plain, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 // The plain side's connection, in the write-ahead log mode that the

@@ -43,8 +43,16 @@ Statement::Statement(sqlite3* db, std::string_view sql, Engine* engine) : db_(db
     ThrowEngine(db);
   }
   stmt_.reset(raw);
-  if (engine_ != nullptr && raw != nullptr && sqlite3_stmt_readonly(raw) == 0)
+  if (engine_ != nullptr && raw != nullptr && sqlite3_stmt_readonly(raw) == 0) {
+    auto text = std::make_shared<WriteText>();
+    text->sql = sql;
+    const std::size_t start = text->sql.find_first_not_of(" \t\r\n");
+    const std::string verb =
+        Upper(text->sql.substr(start == std::string::npos ? 0 : start, 7).c_str());
+    text->insert = verb.rfind("INSERT", 0) == 0 || verb.rfind("REPLACE", 0) == 0;
+    write_text_ = std::move(text);
     bound_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(raw)));
+  }
 }
 
 void Statement::Fail() const {
@@ -75,7 +83,7 @@ void Statement::Bind(int index, const Value& value) {
 
 bool Statement::Step() {
   sqlite3_stmt* s = stmt_.get();
-  const bool writes = engine_ != nullptr && sqlite3_stmt_readonly(s) == 0;
+  const bool writes = write_text_ != nullptr;
   if (writes && sqlite3_stmt_busy(s) == 0 && sqlite3_get_autocommit(db_) != 0)
     engine_->RequireUnmoved();
   for (bool retried = false;; retried = true) {
@@ -84,7 +92,7 @@ bool Statement::Step() {
       return true;
     if (rc == SQLITE_DONE) {
       if (writes)
-        engine_->Journal(s, bound_);
+        engine_->Journal(write_text_, bound_);
       return false;
     }
     // The statement's own result code is the informative one; reset so the
@@ -318,19 +326,12 @@ void Engine::ForgetJournal() noexcept {
   savepoint_marks_.clear();
 }
 
-void Engine::Journal(sqlite3_stmt* stmt, const std::vector<Value>& params) {
+void Engine::Journal(const std::shared_ptr<const WriteText>& text,
+                     const std::vector<Value>& params) {
   if (level_ == 0 || sqlite3_get_autocommit(db_.get()) != 0)
     return;
-  JournalEntry entry;
-  entry.sql = sqlite3_sql(stmt);
-  entry.params = params;
-  entry.changes = sqlite3_changes(db_.get());
-  const std::size_t start = entry.sql.find_first_not_of(" \t\r\n");
-  const std::string verb =
-      Upper(entry.sql.substr(start == std::string::npos ? 0 : start, 7).c_str());
-  entry.insert = verb.rfind("INSERT", 0) == 0 || verb.rfind("REPLACE", 0) == 0;
-  entry.rowid = sqlite3_last_insert_rowid(db_.get());
-  journal_.push_back(std::move(entry));
+  journal_.push_back(
+      JournalEntry{text, params, sqlite3_changes(db_.get()), sqlite3_last_insert_rowid(db_.get())});
 }
 
 void Engine::RequireUnmoved() const {
@@ -394,14 +395,14 @@ void Engine::Replay() {
   for (std::size_t i = 0; i < journal_.size(); ++i) {
     open_savepoints_up_to(i);
     const JournalEntry& entry = journal_[i];
-    Statement again(db, entry.sql);
+    Statement again(db, entry.text->sql);
     for (std::size_t p = 0; p < entry.params.size(); ++p)
       again.Bind(static_cast<int>(p + 1), entry.params[p]);
     // Another program may have written between the rollback and now; then
     // the same statements no longer do the same, and the views would show
     // rows the file does not hold.
     if (again.Execute() != entry.changes ||
-        (entry.insert && sqlite3_last_insert_rowid(db) != entry.rowid))
+        (entry.text->insert && sqlite3_last_insert_rowid(db) != entry.rowid))
       throw EEngineError("replay differs", SQLITE_ERROR);
   }
   open_savepoints_up_to(journal_.size());

@@ -19,6 +19,14 @@ namespace vornalite::db {
 class EEngineError;
 class Engine;
 
+// The text of a write statement as the engine's journal keeps it: shared by
+// the statement and every journal entry it makes, so a long edit session
+// costs one copy of each text, not one per row.
+struct WriteText {
+  std::string sql;
+  bool insert = false;  // gives the new row an id that a replay must match
+};
+
 // Where a result column comes from and what it was declared as.
 struct ResultColumn {
   std::string name;
@@ -63,6 +71,8 @@ class Statement {
   sqlite3* db_;
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
   Engine* engine_ = nullptr;
+  // Set for write statements of an Engine only.
+  std::shared_ptr<const WriteText> write_text_;
   // What is bound, by parameter number - 1, for the engine's journal.
   std::vector<Value> bound_;
 };
@@ -117,14 +127,13 @@ class Engine {
   // One write made inside the transaction, as it ran: enough to make it
   // again, and to tell whether it did the same the second time.
   struct JournalEntry {
-    std::string sql;
+    std::shared_ptr<const WriteText> text;
     std::vector<Value> params;
     int changes = 0;
-    bool insert = false;
     std::int64_t rowid = 0;
   };
   // A write statement of this engine has finished.
-  void Journal(sqlite3_stmt* stmt, const std::vector<Value>& params);
+  void Journal(const std::shared_ptr<const WriteText>& text, const std::vector<Value>& params);
   // Before a write takes effect outside a transaction, and before the
   // outermost commit: a file deleted or replaced under the connection would
   // take the write where nobody reads it again, or mix it into the new file.
