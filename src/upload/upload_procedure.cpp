@@ -1,8 +1,10 @@
 #include "upload/upload_procedure.h"
 
+#include <cerrno>
 #include <thread>
 
 #include "db/db_query.h"
+#include "serial/com_error.h"
 #include "serial/com_port.h"
 #include "upload/channel_stream.h"
 
@@ -28,6 +30,14 @@ class PortSink : public UnitSink {
   const PauseFunction& pause_;
 };
 
+// The device behind the port is gone (a pulled USB adapter, a hung-up
+// line): the open handle can never write again, even once the adapter is
+// back under the same name.
+bool DeviceGone(const serial::EComPort& error) {
+  const std::int32_t code = error.SystemErrorCode();
+  return code == EIO || code == ENXIO || code == ENODEV;
+}
+
 }  // namespace
 
 void SleepFor(std::chrono::milliseconds duration) {
@@ -38,6 +48,13 @@ void UploadChannelList(db::DbQuery& satellites, db::DbQuery& transponders,
                        serial::TCustomComPort& port, ProgressIndicator& progress,
                        const PauseFunction& pause) {
   bool suspended = false;
+  // Leaving the grid suspended would keep it deaf to the transponders for
+  // the rest of the run; a visible bar would claim an upload still runs.
+  const auto release = [&] {
+    if (suspended)
+      transponders.ResumeViews();
+    progress.Hide();
+  };
   try {
     progress.Show();
     progress.SetMaximum(transponders.RowCount());
@@ -47,16 +64,23 @@ void UploadChannelList(db::DbQuery& satellites, db::DbQuery& transponders,
     PortSink sink(port, progress, pause);
     StreamChannelList(satellites, transponders, sink);
     transponders.FirstRow();
+  } catch (const serial::EComPort& error) {
+    // Closing a port whose device went away lets the next "Gönder" open the
+    // device anew once it is back, instead of failing on the dead handle
+    // until the program restarts. The write's error is what the user sees.
+    if (DeviceGone(error)) {
+      try {
+        port.ClosePort();
+      } catch (const Error&) {
+      }
+    }
+    release();
+    throw;
   } catch (...) {
-    // Leaving the grid suspended would keep it deaf to the transponders for
-    // the rest of the run; a visible bar would claim an upload still runs.
-    if (suspended)
-      transponders.ResumeViews();
-    progress.Hide();
+    release();
     throw;
   }
-  transponders.ResumeViews();
-  progress.Hide();
+  release();
 }
 
 }  // namespace vornalite::upload

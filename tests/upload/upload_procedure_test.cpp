@@ -149,6 +149,25 @@ TEST_F(UploadTest, AFailedWriteEndsTheUploadButReleasesTheGridAndHidesTheBar) {
   EXPECT_EQ(view_.refreshes, 1);
 }
 
+// A USB adapter pulled mid-upload and plugged in again comes back under the
+// same name as a new device; the next upload must reach it.
+TEST_F(UploadTest, AfterTheDeviceVanishedThePortIsClosedAndTheNextUploadReachesItsReturn) {
+  const std::string link = dir_.File("ttyUSB0");
+  ASSERT_EQ(::symlink(pty_.slave_path().c_str(), link.c_str()), 0);
+  port_.SetPort(link);
+  const auto pull_after_one = [&](std::chrono::milliseconds) { pty_.CloseMaster(); };
+  EXPECT_THROW(Upload(pull_after_one), serial::EComPort);
+  EXPECT_FALSE(port_.Connected());
+
+  PtyPair returned;
+  ASSERT_EQ(::unlink(link.c_str()), 0);
+  ASSERT_EQ(::symlink(returned.slave_path().c_str(), link.c_str()), 0);
+  Upload(record_pause_);
+  const auto expected = Expected();
+  EXPECT_EQ(returned.ReadMaster(expected.size() * 16, 2s), Bytes(expected));
+  EXPECT_TRUE(port_.Connected());
+}
+
 TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
   port_.SetPort(dir_.File("no-such-device"));
   try {
