@@ -26,9 +26,11 @@ db::Value ToValue(const std::optional<std::string>& text) {
   return text ? db::Value(*text) : db::Value();
 }
 
-// Whole MHz or kS/s from Hz-like source units, rounded half up.
+// Whole MHz or kS/s from Hz-like source units, rounded half up. The source
+// values are any whole numbers a file holds, up to the largest 64-bit one, so
+// the rounding must not add before it divides.
 std::int64_t Thousandths(std::int64_t value) {
-  return (value + 500) / 1000;
+  return value / 1000 + (value % 1000 >= 500 ? 1 : 0);
 }
 
 std::string Describe(std::int64_t mhz, std::optional<char> polarisation, std::int64_t ksps) {

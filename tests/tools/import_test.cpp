@@ -178,6 +178,23 @@ TEST(ImportTest, LegacyAndSatellitesXmlFilesGiveOneSatelliteEach) {
   }
 }
 
+// A file may hold any whole number, up to the largest the reader takes; it is
+// reported as out of range with its value, not wrapped round to another one.
+TEST(ImportTest, TheLargestNumbersAreSkippedAsOutOfRange) {
+  TempDir dir;
+  ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
+  WriteFile(dir.File("Bigsat-1.0E"),
+            "S 9223372036854775807 H 27500000 3/4\n"
+            "S 12207000 V 9223372036854775807 3/4\n");
+  const ToolRun run = RunTool(dir.path(), "import Bigsat-1.0E");
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const std::string expected :
+       {"Bigsat-1.0E:1: skipped 9223372036854776 MHz H 27500 kS/s: frequency outside",
+        "Bigsat-1.0E:2: skipped 12207 MHz V 9223372036854776 kS/s: symbol rate outside"})
+    EXPECT_TRUE(Contains(run.out, expected)) << expected << "\n---\n" << run.out;
+  EXPECT_TRUE(StoredRows(dir.File("Vornalite.mdb")).empty());
+}
+
 TEST(ImportTest, AMalformedFileIsNamedWithItsLineAndNothingIsWritten) {
   struct Case {
     std::string text;
