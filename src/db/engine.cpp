@@ -315,14 +315,20 @@ void Engine::RollbackTrans() {
   if (level_ == 1) {
     ForgetJournal();
   } else {
-    journal_.resize(savepoint_marks_.back());
+    const std::size_t mark = savepoint_marks_.back();
+    if (mark < journal_.size())
+      journal_params_.resize(journal_[mark].first_param);
+    journal_.resize(mark);
     savepoint_marks_.pop_back();
   }
   --level_;
 }
 
 void Engine::ForgetJournal() noexcept {
-  journal_.clear();
+  // Given back rather than cleared: a save of a whole large list would
+  // otherwise hold its journal's memory for the rest of the run.
+  journal_ = {};
+  journal_params_ = {};
   savepoint_marks_.clear();
 }
 
@@ -330,8 +336,10 @@ void Engine::Journal(const std::shared_ptr<const WriteText>& text,
                      const std::vector<Value>& params) {
   if (level_ == 0 || sqlite3_get_autocommit(db_.get()) != 0)
     return;
-  journal_.push_back(
-      JournalEntry{text, params, sqlite3_changes(db_.get()), sqlite3_last_insert_rowid(db_.get())});
+  journal_.push_back(JournalEntry{text, journal_params_.size(), params.size(),
+                                  sqlite3_changes(db_.get()),
+                                  sqlite3_last_insert_rowid(db_.get())});
+  journal_params_.insert(journal_params_.end(), params.begin(), params.end());
 }
 
 void Engine::RequireUnmoved() const {
@@ -396,8 +404,8 @@ void Engine::Replay() {
     open_savepoints_up_to(i);
     const JournalEntry& entry = journal_[i];
     Statement again(db, entry.text->sql);
-    for (std::size_t p = 0; p < entry.params.size(); ++p)
-      again.Bind(static_cast<int>(p + 1), entry.params[p]);
+    for (std::size_t p = 0; p < entry.param_count; ++p)
+      again.Bind(static_cast<int>(p + 1), journal_params_[entry.first_param + p]);
     // Another program may have written between the rollback and now; then
     // the same statements no longer do the same, and the views would show
     // rows the file does not hold.

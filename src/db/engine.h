@@ -126,9 +126,13 @@ class Engine {
 
   // One write made inside the transaction, as it ran: enough to make it
   // again, and to tell whether it did the same the second time.
+  // Its values are journal_params_[first_param, first_param + param_count):
+  // one shared array rather than one per write keeps a save of every row of
+  // a large list from allocating once per row.
   struct JournalEntry {
     std::shared_ptr<const WriteText> text;
-    std::vector<Value> params;
+    std::size_t first_param = 0;
+    std::size_t param_count = 0;
     int changes = 0;
     std::int64_t rowid = 0;
   };
@@ -165,6 +169,7 @@ class Engine {
   // The writes of the open transaction, and where each savepoint level
   // (level 2 and deeper) began in it.
   std::vector<JournalEntry> journal_;
+  std::vector<Value> journal_params_;
   std::vector<std::size_t> savepoint_marks_;
 };
 

@@ -131,6 +131,31 @@ TEST_F(FullDiskTest, ASaveOnAFullDiskFailsKeepsTheEditsAndSucceedsOnceThereIsRoo
   EXPECT_EQ(after.rows, (Rows{"TRT 12000", "Show 12100", "Rai 10992", "New 12200"}));
 }
 
+// The edits kept through the failed save are those of the levels still
+// open: what a rolled-back inner level made must not come back.
+TEST_F(FullDiskTest, ASaveThatFailsAfterInnerLevelsKeepsExactlyTheirSurvivingEdits) {
+  auto s = Start(fs_.path());
+  db::DbConnection& c = s->Connection();
+  db::DbQuery& t = s->Transponders();
+  ChangeFrequency(t, "TRT", 12000);
+  c.BeginTransaction();
+  ChangeFrequency(t, "Show", 12100);
+  c.RollbackTransaction();
+  c.BeginTransaction();
+  ChangeFrequency(t, "Rai", 12200);
+  c.CommitTransaction();
+
+  DiskFiller filler(fs_.path());
+  EXPECT_EQ(MESSAGE_OF(s->Save()), "database or disk is full");
+  EXPECT_EQ(Inspect(Path()).rows, (Rows{"TRT 11054", "Show 11096", "Rai 10992"}));
+  filler.Free();
+  s->Save();
+  s.reset();
+  const FileContents after = Inspect(Path());
+  EXPECT_EQ(after.integrity, kOk);
+  EXPECT_EQ(after.rows, (Rows{"TRT 12000", "Show 11096", "Rai 12200"}));
+}
+
 TEST_F(FullDiskTest, APostThatSpillsOntoAFullDiskFailsButKeepsTheRowAndThePostsBeforeIt) {
   auto s = Start(fs_.path());
   // A small cache makes the engine write pending pages to disk long before
