@@ -19,6 +19,7 @@
 #include "support/pty.h"
 #include "support/scoped_tmpfs.h"
 #include "support/temp_dir.h"
+#include "window_parts.h"
 
 namespace vornalite::test {
 namespace {
@@ -46,11 +47,9 @@ class FaultWindow {
   ScriptedDialogs& dialogs() { return dialogs_; }
   template <typename T>
   T* Child(const char* name) {
-    T* child = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return NamedChild<T>(*form_, name);
   }
-  void Click(const char* button) { QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton); }
+  void Click(const char* button) { ClickButton(*form_, button); }
   // What the user typed into the row's Frequency cell, posted by moving on.
   void PostFrequency(std::size_t row, int frequency) {
     db::DbQuery& t = form_->Session().Transponders();

@@ -23,6 +23,7 @@
 #include "support/pty.h"
 #include "support/temp_dir.h"
 #include "upload/stream.h"
+#include "window_parts.h"
 
 namespace vornalite::test {
 namespace {
@@ -48,11 +49,9 @@ class MainFormTest : public ::testing::Test {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = form_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return NamedChild<T>(*form_, name);
   }
-  void Click(const char* button) { QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton); }
+  void Click(const char* button) { ClickButton(*form_, button); }
   void ChoosePort(const char* name) {
     Child<QComboBox>("cmbComports")->setCurrentText(QString::fromLatin1(name));
   }

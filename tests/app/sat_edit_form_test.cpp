@@ -25,6 +25,7 @@
 #include "scripted_dialogs.h"
 #include "support/channel_db.h"
 #include "support/temp_dir.h"
+#include "window_parts.h"
 
 namespace vornalite::test {
 namespace {
@@ -83,9 +84,7 @@ class SatEditTest : public ::testing::Test {
   static grid::GridView* Grid(app::TFSatEdit& editor) {
     return editor.findChild<grid::GridView*>(QStringLiteral("cxGrid1"));
   }
-  static void SaveAndClose(app::TFSatEdit& editor) {
-    QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-  }
+  static void SaveAndClose(app::TFSatEdit& editor) { ClickButton(editor, "BitBtn1"); }
   // Types into the Name cell of row, leaving its editor open on the row.
   static void TypeName(app::TFSatEdit& editor, int row, const QString& text) {
     grid::GridView* grid = Grid(editor);
@@ -304,7 +303,7 @@ TEST_F(SatEditPostedEditsTest, NoKeepsTheEditsAndOpensNothing) {
 
   EXPECT_EQ(FirstFrequency(), 12000);
   EXPECT_TRUE(form_->Session().Connection().ChangesPosted());
-  QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+  ClickButton(*form_, "btnSave");
   EXPECT_EQ(Stored("SELECT Frequency FROM Transponders WHERE SatID = 1 AND ID = 1"),
             std::vector<std::string>{"12000"});
 }
