@@ -75,19 +75,11 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 // is stored as bound: text in a NUMERIC column that looks like a number
 // becomes a number, an integer in a TEXT column becomes text.
 bool KeepsValuesAsBound(const FieldDef& field, std::string_view declared) {
-  std::string upper;
-  for (char c : declared)
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const auto has = [&upper](const char* part) { return upper.find(part) != std::string::npos; };
-  const bool integer_affinity = has("INT");
-  const bool text_affinity = !integer_affinity && (has("CHAR") || has("CLOB") || has("TEXT"));
-  const bool blob_affinity = !integer_affinity && !text_affinity && (has("BLOB") || upper.empty());
-  const bool real_affinity = !integer_affinity && !text_affinity && !blob_affinity &&
-                             (has("REAL") || has("FLOA") || has("DOUB"));
+  const Affinity affinity = AffinityOf(declared);
   if (IsTextType(field.type))
-    return text_affinity || blob_affinity;
+    return affinity == Affinity::afText || affinity == Affinity::afBlob;
   if (IsIntegerType(field.type))
-    return !text_affinity && !real_affinity;
+    return affinity != Affinity::afText && affinity != Affinity::afReal;
   return false;
 }
 
