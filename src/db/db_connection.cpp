@@ -68,8 +68,7 @@ void DbConnection::ConnectDatabase() {
     BeforeConnect(*this);
   const std::string path = DataSourceOf(connection_string_);
   if (path.empty())
-    throw EDatabaseError(
-        DbText("Connection string names no Data Source: '%s'", {connection_string_}));
+    throw EDatabaseError(DbText(DbMessage::dmNoDataSource, {connection_string_}));
   engine_.Open(path, BusyTimeout);
   transaction_level_ = 0;
   posted_by_level_.clear();

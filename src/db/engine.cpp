@@ -192,17 +192,17 @@ Engine::~Engine() {
 void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeout) {
   Close();
   const auto fail = [&path](const std::string& why, int code) {
-    throw EEngineError("Cannot open database '" + path + "': " + why, code);
+    throw EEngineError(DbText(DbMessage::dmCannotOpen, {path, why}), code);
   };
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    fail("file not found", SQLITE_CANTOPEN);
+    fail(DbText(DbMessage::dmFileNotFound), SQLITE_CANTOPEN);
   if (S_ISDIR(st.st_mode))
-    fail("it is a directory", SQLITE_CANTOPEN);
+    fail(DbText(DbMessage::dmIsDirectory), SQLITE_CANTOPEN);
   // SQLite would happily turn an empty file into a new database; an empty
   // file here is a damaged or wrong file, not a channel list.
   if (st.st_size == 0)
-    fail("file is empty, not a database", SQLITE_NOTADB);
+    fail(DbText(DbMessage::dmFileEmpty), SQLITE_NOTADB);
 
   sqlite3* raw = nullptr;
   const int rc =
@@ -259,7 +259,7 @@ void Engine::Close() noexcept {
 
 sqlite3* Engine::Handle() const {
   if (!db_)
-    throw EEngineError("database connection is closed", SQLITE_MISUSE);
+    throw EEngineError(DbText(DbMessage::dmConnectionClosed), SQLITE_MISUSE);
   return db_.get();
 }
 
@@ -277,7 +277,7 @@ int Engine::BeginTrans() {
 void Engine::CommitTrans() {
   Handle();
   if (level_ == 0)
-    throw EEngineError("cannot commit - no transaction is active", SQLITE_ERROR);
+    throw EEngineError(DbText(DbMessage::dmNothingToCommit), SQLITE_ERROR);
   if (level_ == 1)
     RequireUnmoved();
   try {
@@ -296,7 +296,7 @@ void Engine::CommitTrans() {
 void Engine::RollbackTrans() {
   Handle();
   if (level_ == 0)
-    throw EEngineError("cannot rollback - no transaction is active", SQLITE_ERROR);
+    throw EEngineError(DbText(DbMessage::dmNothingToRollBack), SQLITE_ERROR);
   try {
     if (level_ == 1) {
       Execute("ROLLBACK");
@@ -346,10 +346,7 @@ void Engine::RequireUnmoved() const {
   int moved = 0;
   if (db_ && sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
       moved != 0)
-    throw EEngineError(DbText("The database file '%s' was deleted or replaced while the program "
-                              "had it open. Your changes were not saved",
-                              {path_}),
-                       SQLITE_READONLY_DBMOVED);
+    throw EEngineError(DbText(DbMessage::dmFileReplaced, {path_}), SQLITE_READONLY_DBMOVED);
 }
 
 bool Engine::RetryAfter(const EEngineError& error) {
@@ -372,9 +369,7 @@ bool Engine::RetryAfter(const EEngineError& error) {
 
 EEngineError Engine::Explain(const EEngineError& error) const {
   if (error.ResultCode() == SQLITE_BUSY_SNAPSHOT)
-    return EEngineError(DbText("Another program has saved changes to the database since these "
-                               "edits began. Save or cancel your changes, then try again"),
-                        error.ResultCode());
+    return EEngineError(DbText(DbMessage::dmSnapshotTooOld), error.ResultCode());
   return error;
 }
 
