@@ -69,7 +69,7 @@ void DbConnection::ConnectDatabase() {
   const std::string path = DataSourceOf(connection_string_);
   if (path.empty())
     throw EDatabaseError(DbText(DbMessage::dmNoDataSource, {connection_string_}));
-  engine_.Open(path, BusyTimeout);
+  engine_.Open(path, BusyTimeout, Mode);
   transaction_level_ = 0;
   posted_by_level_.clear();
 }
