@@ -67,7 +67,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out) {
     return 0;
 
   db::Engine engine;
-  engine.Open(db::kDatabaseFileName, std::chrono::milliseconds(3000));
+  engine.Open(db::kDatabaseFileName, std::chrono::milliseconds(3000), db::OpenMode::omReadOnly);
   const std::vector<StoredSatellite> satellites = ReadChannelList(engine);
   const auto write = [&](std::ostream& stream) {
     if (format == "csv")

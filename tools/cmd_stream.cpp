@@ -18,8 +18,9 @@ int RunStream(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   // Open the database as the main window does, so the stream is exactly what
-  // an upload would send.
+  // an upload would send; but only to read, so a read-only place is no error.
   db::EditSession session;
+  session.Connection().Mode = db::OpenMode::omReadOnly;
   session.Open();
   const std::vector<upload::Unit> units =
       upload::EncodeChannelList(session.Satalites(), session.Transponders());

@@ -16,6 +16,7 @@
 #include "app/office11_style.h"
 #include "app/sat_edit_form.h"
 #include "app/transponder_grid.h"
+#include "core/error.h"
 #include "db/tables.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
@@ -175,6 +176,10 @@ void TForm1::BuildPanel(QWidget& panel) {
 
 void TForm1::FormCreate() {
   session_.Open();
+  // The list is shown all the same; the user learns before editing that
+  // nothing can be saved, once, rather than at every refused row.
+  if (const std::string notice = session_.ReadOnlyNotice(); !notice.empty())
+    throw Error(notice);
 }
 
 void TForm1::ConnectionBeforeConnect() {

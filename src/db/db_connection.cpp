@@ -68,9 +68,8 @@ void DbConnection::ConnectDatabase() {
     BeforeConnect(*this);
   const std::string path = DataSourceOf(connection_string_);
   if (path.empty())
-    throw EDatabaseError(
-        DbText("Connection string names no Data Source: '%s'", {connection_string_}));
-  engine_.Open(path, BusyTimeout);
+    throw EDatabaseError(DbText(DbMessage::dmNoDataSource, {connection_string_}));
+  engine_.Open(path, BusyTimeout, Mode);
   transaction_level_ = 0;
   posted_by_level_.clear();
 }

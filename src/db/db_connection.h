@@ -35,9 +35,16 @@ class DbConnection {
   // with "database is locked".
   std::chrono::milliseconds BusyTimeout{3000};
 
+  // omReadOnly for those that only read: they never write and leave no
+  // files behind.
+  OpenMode Mode = OpenMode::omReadWrite;
+
   void ConnectDatabase();
   void DisconnectDatabase();
   bool Connected() const { return engine_.IsOpen(); }
+  // Connected, and every write is refused: asked for, or the file or its
+  // folder cannot be written.
+  bool ReadOnly() const { return engine_.ReadOnly(); }
 
   int BeginTransaction();
   void CommitTransaction();

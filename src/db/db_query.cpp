@@ -75,19 +75,11 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 // is stored as bound: text in a NUMERIC column that looks like a number
 // becomes a number, an integer in a TEXT column becomes text.
 bool KeepsValuesAsBound(const FieldDef& field, std::string_view declared) {
-  std::string upper;
-  for (char c : declared)
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const auto has = [&upper](const char* part) { return upper.find(part) != std::string::npos; };
-  const bool integer_affinity = has("INT");
-  const bool text_affinity = !integer_affinity && (has("CHAR") || has("CLOB") || has("TEXT"));
-  const bool blob_affinity = !integer_affinity && !text_affinity && (has("BLOB") || upper.empty());
-  const bool real_affinity = !integer_affinity && !text_affinity && !blob_affinity &&
-                             (has("REAL") || has("FLOA") || has("DOUB"));
+  const Affinity affinity = AffinityOf(declared);
   if (IsTextType(field.type))
-    return text_affinity || blob_affinity;
+    return affinity == Affinity::afText || affinity == Affinity::afBlob;
   if (IsIntegerType(field.type))
-    return !text_affinity && !real_affinity;
+    return affinity != Affinity::afText && affinity != Affinity::afReal;
   return false;
 }
 
@@ -125,7 +117,7 @@ DbQuery::DbQuery(DbConnection& connection, std::string name, std::string select_
   }
   // The changed columns of a row are kept as bits of one 64-bit word.
   if (data_field_count_ > 64)
-    Fail("A query holds at most 64 columns", {});
+    Fail(DbMessage::dmTooManyColumns, {});
   connection_->Attach(this);
 }
 
@@ -141,20 +133,20 @@ int DbQuery::FieldIndex(std::string_view name) const {
   return -1;
 }
 
-void DbQuery::Fail(std::string_view pattern, std::initializer_list<std::string_view> args) const {
-  throw EDatabaseError(QueryText(name_, pattern, args));
+void DbQuery::Fail(DbMessage message, std::initializer_list<std::string_view> args) const {
+  throw EDatabaseError(QueryText(name_, message, args));
 }
 
 int DbQuery::RequireField(std::string_view name) const {
   const int index = FieldIndex(name);
   if (index < 0)
-    Fail("Field '%s' not found", {name});
+    Fail(DbMessage::dmFieldNotFound, {name});
   return index;
 }
 
 void DbQuery::RequireActive() const {
   if (!Active())
-    Fail("Cannot perform this operation on a closed dataset", {});
+    Fail(DbMessage::dmClosedDataset, {});
 }
 
 template <typename F>
@@ -188,13 +180,13 @@ void DbQuery::ActivateQuery() {
   if (Active())
     return;
   if (connection_ == nullptr)
-    Fail("Missing connection", {});
+    Fail(DbMessage::dmMissingConnection, {});
   if (!connection_->Connected())
     connection_->ConnectDatabase();
 
   const std::string select = WithRowid(select_text_);
   if (select.empty())
-    Fail("Cannot hold the rows of this select: %s", {select_text_});
+    Fail(DbMessage::dmSelectNotHeld, {select_text_});
   Statement statement = connection_->GetEngine().Prepare(select);
 
   // Map and check every data column before reading a single row.
@@ -213,10 +205,10 @@ void DbQuery::ActivateQuery() {
       if (SameFieldName(result[c].name, field.name))
         found = static_cast<int>(c);
     if (found < 0)
-      Fail("Field '%s' not found", {field.name});
+      Fail(DbMessage::dmFieldNotFound, {field.name});
     const ResultColumn& column = result[static_cast<std::size_t>(found)];
     if (!SameTypeFamily(field.type, column.type))
-      Fail("Type mismatch for field '%s', expecting: %s actual: %s",
+      Fail(DbMessage::dmTypeMismatch,
            {field.name, FieldTypeName(field.type), FieldTypeName(column.type)});
     if (table.empty())
       table = column.table;
@@ -228,7 +220,7 @@ void DbQuery::ActivateQuery() {
 
   if (HasLookupFields()) {
     if (lookup_query_ == nullptr)
-      Fail("No lookup query for the lookup columns", {});
+      Fail(DbMessage::dmNoLookupQuery, {});
     lookup_query_->ActivateQuery();
   }
 
@@ -358,7 +350,7 @@ void DbQuery::MoveToRow(std::size_t row) {
     --row;
   SettlePendingChange();
   if (row >= order_.size())
-    Fail("Row %s does not exist", {std::to_string(row + 1)});
+    Fail(DbMessage::dmNoSuchRow, {std::to_string(row + 1)});
   current_ = row;
   at_end_ = false;
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
@@ -469,10 +461,10 @@ std::int32_t DbQuery::ColumnInteger(std::string_view name) const {
     number = static_cast<std::int64_t>(value.Real());
   }
   if (!number)
-    Fail("'%s' is not a valid integer value for field '%s'", {value.ToText(), field.name});
+    Fail(DbMessage::dmNotAnInteger, {value.ToText(), field.name});
   if (*number < std::numeric_limits<std::int32_t>::min() ||
       *number > std::numeric_limits<std::int32_t>::max())
-    Fail("Value %s of field '%s' is out of range", {std::to_string(*number), field.name});
+    Fail(DbMessage::dmIntegerOutOfRange, {std::to_string(*number), field.name});
   return static_cast<std::int32_t>(*number);
 }
 
@@ -540,10 +532,10 @@ void DbQuery::SetColumn(std::string_view name, const Value& value) {
   RequireActive();
   const int index = RequireField(name);
   if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting)
-    Fail("Dataset not in edit or insert mode", {});
+    Fail(DbMessage::dmNotEditing, {});
   const FieldDef& field = fields_[static_cast<std::size_t>(index)];
   if (field.kind != FieldKind::fkData)
-    Fail("Field '%s' cannot be modified", {field.name});
+    Fail(DbMessage::dmFieldNotModifiable, {field.name});
 
   Value stored = value;
   if (IsTextType(field.type) && !value.IsNull()) {
@@ -558,12 +550,11 @@ void DbQuery::SetColumn(std::string_view name, const Value& value) {
     if (value.IsText())
       number = ParseInteger(value.Text());
     if (!number)
-      Fail("'%s' is not a valid integer value for field '%s'", {value.ToText(), field.name});
+      Fail(DbMessage::dmNotAnInteger, {value.ToText(), field.name});
     const IntRange range = RangeOf(field.type);
     if (*number < range.low || *number > range.high)
-      Fail("%s is not a valid value for field '%s'. The allowed range is %s to %s",
-           {std::to_string(*number), field.name, std::to_string(range.low),
-            std::to_string(range.high)});
+      Fail(DbMessage::dmValueOutOfBounds, {std::to_string(*number), field.name,
+                                           std::to_string(range.low), std::to_string(range.high)});
     stored = Value(*number);
   }
   const auto slot = static_cast<std::size_t>(data_field_slot_[static_cast<std::size_t>(index)]);
@@ -646,9 +637,7 @@ void DbQuery::PostRow() {
         if (data_field_slot_[i] >= 0)
           update->Bind(param++, *(first + data_field_slot_[i]));
       if (update->Execute() == 0)
-        throw EEngineError(DbText("Row cannot be located for updating. Some values may have been "
-                                  "changed since it was last read."),
-                           -1);
+        throw EEngineError(DbText(DbMessage::dmUpdateRowGone), -1);
       connection_->NoteRowChange();
     }
     // Where the engine stores exactly what was bound, the row is known
@@ -741,7 +730,7 @@ void DbQuery::DeleteRow() {
   if (state_ == QueryState::qsEditing)
     CancelRow();
   if (order_.empty())
-    Fail("Cannot perform this operation on an empty dataset", {});
+    Fail(DbMessage::dmEmptyDataset, {});
 
   std::string sql = "delete from " + Quoted(table_) + " where rowid = ?";
   for (std::size_t i = 0; i < fields_.size(); ++i)
@@ -754,9 +743,7 @@ void DbQuery::DeleteRow() {
     if (data_field_slot_[i] >= 0)
       remove->Bind(param++, StoredCell(current_, static_cast<int>(i)));
   if (remove->Execute() == 0)
-    throw EEngineError(DbText("Row cannot be located for deleting. Some values may have been "
-                              "changed since it was last read."),
-                       -1);
+    throw EEngineError(DbText(DbMessage::dmDeleteRowGone), -1);
   connection_->NoteRowChange();
   RemoveCurrentRow();
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });

@@ -15,6 +15,7 @@ namespace vornalite::db {
 
 class DbConnection;
 class DbQueryView;
+enum class DbMessage;
 
 enum class QueryState { qsInactive, qsBrowsing, qsEditing, qsInserting };
 
@@ -97,8 +98,7 @@ class DbQuery {
 
   int RequireField(std::string_view name) const;
   void RequireActive() const;
-  [[noreturn]] void Fail(std::string_view pattern,
-                         std::initializer_list<std::string_view> args) const;
+  [[noreturn]] void Fail(DbMessage message, std::initializer_list<std::string_view> args) const;
   void SettlePendingChange();
   void SetState(QueryState state);
   bool HasLookupFields() const;

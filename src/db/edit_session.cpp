@@ -1,5 +1,6 @@
 #include "db/edit_session.h"
 
+#include "db/messages.h"
 #include "db/tables.h"
 
 namespace vornalite::db {
@@ -27,6 +28,12 @@ void EditSession::Reconnect() {
   connection_.ConnectDatabase();
   transponders_->DeactivateQuery();
   transponders_->ActivateQuery();
+}
+
+std::string EditSession::ReadOnlyNotice() const {
+  if (!connection_.ReadOnly() || connection_.Mode == OpenMode::omReadOnly)
+    return {};
+  return DbText(DbMessage::dmReadOnlyPlace, {DataSourceOf(connection_.ConnectionString())});
 }
 
 bool EditSession::HasUnsavedEdits() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "db/db_connection.h"
 #include "db/db_query.h"
@@ -38,6 +39,10 @@ class EditSession {
   void Reconnect();
 
   bool TransactionPending() const { return connection_.TransactionPending(); }
+
+  // After Open, where the file or its folder cannot be written: what to tell
+  // the user, who sees the list but can save no change. "" otherwise.
+  std::string ReadOnlyNotice() const;
 
   // Whether closing or reconnecting now would discard something the user
   // did: a posted row change or deletion since the last save, or a changed

@@ -2,12 +2,13 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "db/errors.h"
 #include "db/messages.h"
@@ -28,6 +29,45 @@ std::string Upper(const char* text) {
 
 int ToInt(std::size_t size) {
   return size > INT_MAX ? INT_MAX : static_cast<int>(size);
+}
+
+// Why the file at path cannot be looked at, from stat's errno.
+std::string WhyNotFound(int err) {
+  if (err == ENOENT || err == ENOTDIR)
+    return DbText(DbMessage::dmFileNotFound);
+  if (err == ELOOP)
+    return DbText(DbMessage::dmSymbolicLinkLoop);
+  return std::strerror(err);
+}
+
+// Whether the engine may write the file and make its log files beside it:
+// in the folder of the file a symbolic link leads to, as the engine does.
+// access() also says no on a read-only mount, where root may write nothing.
+bool WritablePlace(const std::string& path) {
+  std::error_code error;
+  std::string target = std::filesystem::canonical(path, error).string();
+  if (error)
+    target = path;
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty())
+    folder = ".";
+  return ::access(target.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// The file as a URI that reads it as it stands: no locks, no log files.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = path.front() == '/' ? "file://" : "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
 }
 
 }  // namespace
@@ -189,50 +229,67 @@ Engine::~Engine() {
   Close();
 }
 
-void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeout) {
+void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
   Close();
   const auto fail = [&path](const std::string& why, int code) {
-    throw EEngineError("Cannot open database '" + path + "': " + why, code);
+    throw EEngineError(DbText(DbMessage::dmCannotOpen, {path, why}), code);
   };
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    fail("file not found", SQLITE_CANTOPEN);
+    fail(WhyNotFound(errno), SQLITE_CANTOPEN);
   if (S_ISDIR(st.st_mode))
-    fail("it is a directory", SQLITE_CANTOPEN);
+    fail(DbText(DbMessage::dmIsDirectory), SQLITE_CANTOPEN);
   // SQLite would happily turn an empty file into a new database; an empty
   // file here is a damaged or wrong file, not a channel list.
   if (st.st_size == 0)
-    fail("file is empty, not a database", SQLITE_NOTADB);
+    fail(DbText(DbMessage::dmFileEmpty), SQLITE_NOTADB);
 
+  // The engine makes the log files beside the database with the database
+  // file's permissions, and a connection that cannot write cannot remove
+  // them again: made by a reader where it may not write, they would block
+  // every later writer. So where the file or its folder cannot be written,
+  // the file is read as it stands, without log files. A reader elsewhere
+  // opens as a writer that writes nothing, which removes the log files when
+  // it closes as the last one; a read-only open would leave them.
+  const bool writable = WritablePlace(path);
+  const bool read_only = mode == OpenMode::omReadOnly || !writable;
   sqlite3* raw = nullptr;
   const int rc =
-      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+      writable
+          ? sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+          : sqlite3_open_v2(ImmutableUri(path).c_str(), &raw,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
   if (rc != SQLITE_OK)
     fail(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), rc);
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
-  // Reading the journal mode reads the file header, so a file that is no
+  // Counting the schema reads the file header, so a file that is no
   // database fails here rather than at the first query. A file that declares
   // relations between its tables gets them enforced.
+  const char* const setup = read_only ? "PRAGMA query_only=ON; PRAGMA foreign_keys=ON; "
+                                        "SELECT count(*) FROM sqlite_schema;"
+                                      : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
+                                        "SELECT count(*) FROM sqlite_schema;";
   char* error = nullptr;
-  if (sqlite3_exec(raw,
-                   "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; "
-                   "SELECT count(*) FROM sqlite_schema;",
-                   nullptr, nullptr, &error) != SQLITE_OK) {
+  if (sqlite3_exec(raw, setup, nullptr, nullptr, &error) != SQLITE_OK) {
     std::string why = error != nullptr ? error : sqlite3_errmsg(raw);
     sqlite3_free(error);
-    // The engine's text does not say that the place refuses any writing,
-    // which is what the user can do something about.
-    struct statvfs fs {};
-    if (::statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
-      why += std::string(" (") + std::strerror(EROFS) + ")";
-    fail(why, sqlite3_extended_errcode(raw));
+    // "disk I/O error" alone does not say that the disk is full, which is
+    // what the user can do something about.
+    const int code = sqlite3_extended_errcode(raw);
+    const int primary = code & 0xFF;
+    const int err = sqlite3_system_errno(raw);
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && err != 0)
+      why += std::string(" (") + std::strerror(err) + ")";
+    fail(why, code);
   }
   busy_timeout_ = busy_timeout;
   sqlite3_wal_hook(raw, &Engine::EmptyLogAfterCommit, this);
   db_ = std::move(db);
   level_ = 0;
+  read_only_ = read_only;
   path_ = path;
   ForgetJournal();
 }
@@ -254,12 +311,13 @@ void Engine::Close() noexcept {
   cache_.clear();
   db_.reset();
   level_ = 0;
+  read_only_ = false;
   ForgetJournal();
 }
 
 sqlite3* Engine::Handle() const {
   if (!db_)
-    throw EEngineError("database connection is closed", SQLITE_MISUSE);
+    throw EEngineError(DbText(DbMessage::dmConnectionClosed), SQLITE_MISUSE);
   return db_.get();
 }
 
@@ -277,7 +335,7 @@ int Engine::BeginTrans() {
 void Engine::CommitTrans() {
   Handle();
   if (level_ == 0)
-    throw EEngineError("cannot commit - no transaction is active", SQLITE_ERROR);
+    throw EEngineError(DbText(DbMessage::dmNothingToCommit), SQLITE_ERROR);
   if (level_ == 1)
     RequireUnmoved();
   try {
@@ -296,7 +354,7 @@ void Engine::CommitTrans() {
 void Engine::RollbackTrans() {
   Handle();
   if (level_ == 0)
-    throw EEngineError("cannot rollback - no transaction is active", SQLITE_ERROR);
+    throw EEngineError(DbText(DbMessage::dmNothingToRollBack), SQLITE_ERROR);
   try {
     if (level_ == 1) {
       Execute("ROLLBACK");
@@ -346,10 +404,7 @@ void Engine::RequireUnmoved() const {
   int moved = 0;
   if (db_ && sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
       moved != 0)
-    throw EEngineError(DbText("The database file '%s' was deleted or replaced while the program "
-                              "had it open. Your changes were not saved",
-                              {path_}),
-                       SQLITE_READONLY_DBMOVED);
+    throw EEngineError(DbText(DbMessage::dmFileReplaced, {path_}), SQLITE_READONLY_DBMOVED);
 }
 
 bool Engine::RetryAfter(const EEngineError& error) {
@@ -372,9 +427,7 @@ bool Engine::RetryAfter(const EEngineError& error) {
 
 EEngineError Engine::Explain(const EEngineError& error) const {
   if (error.ResultCode() == SQLITE_BUSY_SNAPSHOT)
-    return EEngineError(DbText("Another program has saved changes to the database since these "
-                               "edits began. Save or cancel your changes, then try again"),
-                        error.ResultCode());
+    return EEngineError(DbText(DbMessage::dmSnapshotTooOld), error.ResultCode());
   return error;
 }
 

@@ -77,6 +77,15 @@ class Statement {
   std::vector<Value> bound_;
 };
 
+// How a connection may use its file.
+enum class OpenMode {
+  // Reads and writes. Where the file or its folder cannot be written, the
+  // file is opened read-only instead, and ReadOnly() says so.
+  omReadWrite,
+  // Never writes, and leaves no file beside the database behind.
+  omReadOnly,
+};
+
 // One connection of the database engine to one file, with nested
 // transactions: the first level is a real transaction, deeper ones are
 // savepoints.
@@ -90,8 +99,11 @@ class Engine {
   // Opens an existing database file; never creates one. Fails at once on a
   // missing file, an empty file or a file that is not a database, and sets up
   // write-ahead logging and the busy time-out.
-  void Open(const std::string& path, std::chrono::milliseconds busy_timeout);
+  void Open(const std::string& path, std::chrono::milliseconds busy_timeout,
+            OpenMode mode = OpenMode::omReadWrite);
   bool IsOpen() const { return db_ != nullptr; }
+  // Whether the open connection refuses every write.
+  bool ReadOnly() const { return read_only_; }
   // Closes the file; an open transaction is rolled back by the engine.
   void Close() noexcept;
 
@@ -164,6 +176,7 @@ class Engine {
   std::unique_ptr<sqlite3, Closer> db_;
   std::unordered_map<std::string, Statement> cache_;
   int level_ = 0;
+  bool read_only_ = false;
   std::string path_;
   std::chrono::milliseconds busy_timeout_{0};
   // The writes of the open transaction, and where each savepoint level

@@ -77,7 +77,36 @@ FieldType FieldTypeFromDeclared(std::string_view declared, bool is_rowid_alias) 
     return FieldType::ftFloat;
   if (folded == "BOOLEAN")
     return FieldType::ftBoolean;
+  switch (AffinityOf(declared)) {
+    case Affinity::afInteger:
+      return FieldType::ftInteger;
+    case Affinity::afText:
+      return FieldType::ftWideString;
+    case Affinity::afReal:
+      return FieldType::ftFloat;
+    case Affinity::afBlob:
+    case Affinity::afNumeric:
+      break;
+  }
   return FieldType::ftUnknown;
+}
+
+Affinity AffinityOf(std::string_view declared) {
+  std::string upper;
+  for (char c : declared)
+    upper += Upper(c);
+  const auto has = [&upper](std::string_view part) {
+    return upper.find(part) != std::string::npos;
+  };
+  if (has("INT"))
+    return Affinity::afInteger;
+  if (has("CHAR") || has("CLOB") || has("TEXT"))
+    return Affinity::afText;
+  if (has("BLOB") || upper.empty())
+    return Affinity::afBlob;
+  if (has("REAL") || has("FLOA") || has("DOUB"))
+    return Affinity::afReal;
+  return Affinity::afNumeric;
 }
 
 bool IsIntegerType(FieldType type) {

@@ -22,9 +22,16 @@ enum class FieldType {
 // "SmallInt", "Integer", "WideString", ... as the type-mismatch message shows them.
 std::string_view FieldTypeName(FieldType type);
 
+// How the engine stores a value bound to a column, decided from the column's
+// declared type by the engine's own rules: the first of these that fits.
+enum class Affinity { afInteger, afText, afBlob, afReal, afNumeric };
+Affinity AffinityOf(std::string_view declared);
+
 // Maps an SQLite declared column type (as written in CREATE TABLE, possibly
 // with a length such as "NVARCHAR(16)") to a field type. is_rowid_alias marks
 // an INTEGER PRIMARY KEY or AUTOINCREMENT column, which the engine numbers.
+// A type the layer has no name of its own for is placed by its affinity, so
+// the files other programs make ("TINYINT", "CHARACTER(12)") open.
 FieldType FieldTypeFromDeclared(std::string_view declared, bool is_rowid_alias);
 
 // Whether a result column of type actual may back a column defined as

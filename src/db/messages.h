@@ -6,13 +6,55 @@
 
 namespace vornalite::db {
 
-// Every built-in message text of the data-access layer passes through here on
-// its way to the user, so that a message catalog can translate it in one
-// place. pattern is the English text; "%s" markers take args in order.
-std::string DbText(std::string_view pattern, std::initializer_list<std::string_view> args = {});
+// The data-access layer's own message texts. Each reaches the user through
+// DbText, which lets a message catalog translate it; what the engine itself
+// says is passed on as the engine words it.
+enum class DbMessage {
+  dmFieldNotFound,
+  dmClosedDataset,
+  dmEmptyDataset,
+  dmMissingConnection,
+  dmSelectNotHeld,
+  dmTypeMismatch,
+  dmNoLookupQuery,
+  dmNoSuchRow,
+  dmNotAnInteger,
+  dmIntegerOutOfRange,
+  dmNotEditing,
+  dmFieldNotModifiable,
+  dmValueOutOfBounds,
+  dmUpdateRowGone,
+  dmDeleteRowGone,
+  dmTooManyColumns,
+  dmNoDataSource,
+  dmFileReplaced,
+  dmSnapshotTooOld,
+  // The frame around the reason an open failed, and the reasons that are
+  // the layer's own rather than the engine's.
+  dmCannotOpen,
+  dmFileNotFound,
+  dmIsDirectory,
+  dmFileEmpty,
+  dmSymbolicLinkLoop,
+  dmReadOnlyPlace,
+  dmConnectionClosed,
+  dmNothingToCommit,
+  dmNothingToRollBack,
+  dmFileExists,
+  dmCannotCreate,
+  dmCount  // not a message: the number of them
+};
+
+// The English text of a message, as built in; "%s" marks its arguments.
+std::string_view EnglishText(DbMessage message);
+
+// The message in the user's language with args in place of its "%s"
+// markers, in order. The template is translated, not the filled-in text, so
+// that one catalog entry serves every query, field and file name.
+std::string DbText(DbMessage message, std::initializer_list<std::string_view> args = {});
 
 // "%s: %s" with the query's name in front, as the layer's own errors read.
-std::string QueryText(std::string_view query_name, std::string_view pattern,
+std::string QueryText(std::string_view query_name, DbMessage message,
                       std::initializer_list<std::string_view> args = {});
 
 }  // namespace vornalite::db

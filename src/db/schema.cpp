@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/error.h"
+#include "db/messages.h"
 
 namespace vornalite::db {
 namespace {
@@ -85,8 +86,8 @@ void CreateChannelDatabase(const std::string& path, bool with_sample) {
   if (fd < 0) {
     const int err = errno;
     if (err == EEXIST)
-      throw Error("'" + path + "' exists already; it is left as it is");
-    throw Error("Cannot create '" + path + "': " + std::strerror(err));
+      throw Error(DbText(DbMessage::dmFileExists, {path}));
+    throw Error(DbText(DbMessage::dmCannotCreate, {path, std::strerror(err)}));
   }
   ::close(fd);
   try {
@@ -104,7 +105,7 @@ void CreateChannelDatabase(const std::string& path, bool with_sample) {
     ::unlink(path.c_str());
     ::unlink((path + "-wal").c_str());
     ::unlink((path + "-shm").c_str());
-    throw Error("Cannot create '" + path + "': " + e.what());
+    throw Error(DbText(DbMessage::dmCannotCreate, {path, e.what()}));
   }
 }
 

@@ -15,7 +15,11 @@ inline constexpr const char* kConnectionString =
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Vornalite.mdb;Persist Security Info=False";
 inline constexpr const char* kDatabaseFileName = "Vornalite.mdb";
 
-inline constexpr const char* kSatellitesSelect = "select * from Satalites";
+// The satellites go to the device in this order, and the transponders are
+// grouped by SatID: without an order of its own, a table whose ID is no row
+// id (another program's SMALLINT) would yield them as stored and pair
+// transponders with the wrong names. Equal IDs keep the order they are stored in.
+inline constexpr const char* kSatellitesSelect = "select * from Satalites order by ID, rowid";
 inline constexpr const char* kTranspondersSelect = "select * from Transponders order by SatID, ID";
 
 // Column widths in characters.

@@ -1,6 +1,7 @@
 // Opening the database file and the transaction levels of a connection.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -40,6 +41,7 @@ TEST(ConnectFailureTest, BadFilesFailAtConnectAndAreLeftUntouched) {
   struct Case {
     const char* content;  // nullptr: no file at all
     const char* message;
+    const char* link_to = nullptr;  // the name is a symbolic link to this
   };
   const Case cases[] = {
       {nullptr, "Cannot open database 'Vornalite.mdb': file not found"},
@@ -48,12 +50,19 @@ TEST(ConnectFailureTest, BadFilesFailAtConnectAndAreLeftUntouched) {
        "to a few hundred bytes so the engine reads a whole header page from it.................."
        "........................................................................................",
        "Cannot open database 'Vornalite.mdb': file is not a database"},
+      {nullptr, "Cannot open database 'Vornalite.mdb': file not found", "gone.mdb"},
+      {nullptr,
+       "Cannot open database 'Vornalite.mdb': the name leads into a loop of symbolic links",
+       db::kDatabaseFileName},
   };
   for (const Case& c : cases) {
     TempDir dir;
     ScopedChdir in(dir.path());
     if (c.content != nullptr)
       std::ofstream(db::kDatabaseFileName) << c.content;
+    if (c.link_to != nullptr) {
+      ASSERT_EQ(::symlink(c.link_to, db::kDatabaseFileName), 0);
+    }
     const long size_before = FileSize(db::kDatabaseFileName);
     db::DbConnection connection;
     db::UseChannelDatabase(connection);

@@ -191,10 +191,26 @@ TEST_F(FullDiskTest, APostThatSpillsOntoAFullDiskFailsButKeepsTheRowAndThePostsB
             Rows{std::to_string(posted + 1)});
 }
 
+TEST_F(FullDiskTest, AReaderWithNoRoomForTheLogFilesSaysThatTheDiskIsFull) {
+  DiskFiller filler(fs_.path());
+  ScopedChdir in(fs_.path());
+  db::EditSession reader;
+  reader.Connection().Mode = db::OpenMode::omReadOnly;
+  EXPECT_EQ(MESSAGE_OF(reader.Open()),
+            "Cannot open database 'Vornalite.mdb': disk I/O error (No space left on device)");
+}
+
 class ReadOnlyTest : public OwnFileSystemTest {};
 
-TEST_F(ReadOnlyTest,
-       AFileSystemTurnedReadOnlyBetweenConnectionsIsNamedInTheErrorAndKeepsTheSavedEdits) {
+// Every transponder the query holds, as kAllRows gives them from the file.
+Rows HeldRows(db::DbQuery& t) {
+  Rows rows;
+  for (t.FirstRow(); !t.AtEnd(); t.NextRow())
+    rows.push_back(t.ColumnText("Name") + " " + t.ColumnText("Frequency"));
+  return rows;
+}
+
+TEST_F(ReadOnlyTest, AFileSystemTurnedReadOnlyShowsTheSavedListAndRefusesOnlyTheWrites) {
   auto s = Start(fs_.path());
   ChangeFrequency(s->Transponders(), "TRT", 12000);
   s->Save();
@@ -206,11 +222,22 @@ TEST_F(ReadOnlyTest,
   EXPECT_EQ(fs_.Remount(true), EBUSY);
   s->Connection().DisconnectDatabase();
   ASSERT_EQ(fs_.Remount(true), 0);
-  EXPECT_EQ(MESSAGE_OF(s->Reconnect()),
-            "Cannot open database 'Vornalite.mdb': unable to open database file "
-            "(Read-only file system)");
-  EXPECT_FALSE(s->TransactionPending());
-  EXPECT_EQ(MESSAGE_OF(s->Save()), "database connection is closed");
+  s->Reconnect();
+  EXPECT_EQ(HeldRows(s->Transponders()), (Rows{"TRT 12000", "Show 11096", "Rai 10992"}));
+  EXPECT_EQ(s->ReadOnlyNotice(),
+            "The database file 'Vornalite.mdb' or its folder is read-only: the list is shown, but "
+            "no change to it can be saved");
+  EXPECT_EQ(MESSAGE_OF(ChangeFrequency(s->Transponders(), "Show", 12100)),
+            "attempt to write a readonly database");
+  EXPECT_EQ(s->Transponders().RowState(), db::QueryState::qsEditing) << "the edit is kept";
+  EXPECT_EQ(MESSAGE_OF(s->Save()), "") << "nothing was posted, so nothing is to be written";
+
+  // A command that asked to read only is told nothing.
+  db::EditSession reader;
+  reader.Connection().Mode = db::OpenMode::omReadOnly;
+  reader.Open();
+  EXPECT_EQ(reader.ReadOnlyNotice(), "");
+  EXPECT_EQ(HeldRows(reader.Transponders()), (Rows{"TRT 12000", "Show 11096", "Rai 10992"}));
 
   ASSERT_EQ(fs_.Remount(false), 0);
   s.reset();
@@ -227,6 +254,26 @@ class ChannelFileTest : public FaultTest {
 
   TempDir dir_;
 };
+
+bool LogFilesBeside(const std::string& path) {
+  return ::access((path + "-wal").c_str(), F_OK) == 0 ||
+         ::access((path + "-shm").c_str(), F_OK) == 0;
+}
+
+TEST_F(ChannelFileTest, AReaderWritesNothingAndLeavesNoFilesBehind) {
+  {
+    auto reader = std::make_unique<db::EditSession>();
+    reader->Connection().Mode = db::OpenMode::omReadOnly;
+    chdir_ = std::make_unique<ScopedChdir>(dir_.path());
+    reader->Open();
+    EXPECT_EQ(reader->ReadOnlyNotice(), "");
+    EXPECT_EQ(MESSAGE_OF(ChangeFrequency(reader->Transponders(), "TRT", 12000)),
+              "attempt to write a readonly database");
+    EXPECT_EQ(MESSAGE_OF(reader->Save()), "");
+  }
+  EXPECT_FALSE(LogFilesBeside(Path()));
+  EXPECT_EQ(Inspect(Path()).rows, (Rows{"TRT 11054", "Show 11096", "Rai 10992"}));
+}
 
 const char* const kFileGone =
     "The database file 'Vornalite.mdb' was deleted or replaced while the program had it open. "
@@ -460,6 +507,9 @@ TEST_F(ChannelFileTest, AFileMadeReadOnlyWhileOpenStillTakesTheSaveAndRefusesEdi
   EXPECT_EQ(next.Do("save"), "ok") << "nothing was posted, so nothing is to be written";
   EXPECT_EQ(next.Do("post"), "attempt to write a readonly database") << "the edit is kept";
   EXPECT_EQ(next.Do("quit"), "");
+  // Log files made with the file's permissions would refuse every later
+  // writer, even once the file is writable again.
+  EXPECT_FALSE(LogFilesBeside(Path()));
   const FileContents after = Inspect(Path());
   EXPECT_EQ(after.integrity, kOk);
   EXPECT_EQ(after.rows, (Rows{"TRT 12000", "Show 11096", "Rai 11500"}));

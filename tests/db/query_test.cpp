@@ -28,6 +28,27 @@ TEST_F(QueryTest, TranspondersComeBySatelliteThenIdAndSatellitesByAscendingId) {
   EXPECT_EQ(WalkNames(*satellites_), (std::vector<std::string>{"Türksat", "Hotbird", "Astra"}));
 }
 
+// Another program's table, whose ID is no row id: the rows come back as they
+// are stored unless the query orders them.
+class SmallintSatelliteIdTest : public ChannelDbTest {
+  std::string Rows() const override {
+    return R"sql(
+      DROP TABLE Satalites;
+      CREATE TABLE Satalites (ID SMALLINT, Name NVARCHAR(16));
+      INSERT INTO Satalites VALUES (3, 'Astra'), (1, 'Türksat'), (2, 'Hotbird'), (2, 'Eutelsat');
+      INSERT INTO Transponders VALUES (3, 1, 'Mux', 12515, 'Hor', 22000);
+      INSERT INTO Transponders VALUES (1, 1, 'TRT', 11054, 'Ver', 30000);
+    )sql";
+  }
+};
+
+TEST_F(SmallintSatelliteIdTest, SatellitesComeByAscendingIdThenAsStored) {
+  OpenAll();
+  EXPECT_EQ(WalkNames(*satellites_),
+            (std::vector<std::string>{"Türksat", "Hotbird", "Eutelsat", "Astra"}));
+  EXPECT_EQ(WalkNames(*transponders_), (std::vector<std::string>{"TRT", "Mux"}));
+}
+
 TEST_F(QueryTest, RowNumberRunsFromOneToRowCountAndStaysOnTheLastRowAtEnd) {
   OpenAll();
   db::DbQuery& q = *transponders_;

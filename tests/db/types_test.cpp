@@ -39,6 +39,18 @@ TEST(FieldTypeTest, DeclaredTypesMapToTheLayersTypeNames) {
       {"", false, "Unknown"},
       {"BLOB", false, "Unknown"},
       {"DATETIME", false, "Unknown"},
+      // Types the layer has no name for take the one of their affinity;
+      // numeric affinity has none.
+      {"CHARACTER(12)", false, "WideString"},
+      {"VARYING CHARACTER(12)", false, "WideString"},
+      {"NATIVE CHARACTER(12)", false, "WideString"},
+      {"LONGTEXT", false, "WideString"},
+      {"INT2", false, "Integer"},
+      {"TINYINT", false, "Integer"},
+      {"UNSIGNED INT", false, "Integer"},
+      {"DOUBLE PRECISION", false, "Float"},
+      {"DECIMAL(10,5)", false, "Unknown"},
+      {"NUMERIC", false, "Unknown"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(db::FieldTypeName(db::FieldTypeFromDeclared(c.declared, c.rowid_alias)), c.name)
@@ -130,6 +142,32 @@ TEST_F(OddSchemaTest, NarrowAndWideTextOfAnyLengthAndExtraColumnsAreAccepted) {
                      "CREATE TABLE Transponders (Symbolrate INT, Polarisation TEXT, Name "
                      "VARCHAR(255), Frequency MEDIUMINT, ID WORD, SatID INTEGER, Extra BLOB);"),
             "");
+}
+
+TEST_F(OddSchemaTest, TypesNamedByOtherProgramsOpenAndTakeEditsAsTheirAffinityStoresThem) {
+  ExecSql(dir_.File(db::kDatabaseFileName),
+          "CREATE TABLE Satalites (ID TINYINT, Name VARYING CHARACTER(16));"
+          "CREATE TABLE Transponders (SatID INT2, ID UNSIGNED INT, Name LONGTEXT, "
+          "Frequency TINYINT, Polarisation NATIVE CHARACTER(3), Symbolrate INT);"
+          "INSERT INTO Satalites VALUES (1, 'Türksat');"
+          "INSERT INTO Transponders VALUES (1, 1, 'TRT', 11054, 'Ver', 30000);");
+  db::DbConnection connection;
+  db::UseChannelDatabase(connection);
+  auto satellites = db::MakeSatelliteQuery(connection);
+  auto transponders = db::MakeTransponderQuery(connection, *satellites);
+  transponders->ActivateQuery();
+  EXPECT_EQ(transponders->ColumnText("SatName"), "T\xFCrksat");
+  EXPECT_EQ(transponders->ColumnInteger("Frequency"), 11054);
+  // A name of digits stays text in a text column, and what the query holds
+  // after the post is what the file holds.
+  transponders->EditRow();
+  transponders->SetColumn("Name", "0123");
+  transponders->SetColumn("Frequency", "12000");
+  transponders->PostRow();
+  EXPECT_EQ(QueryColumn(dir_.File(db::kDatabaseFileName),
+                        "SELECT typeof(Name) || ' ' || typeof(Frequency) FROM Transponders"),
+            std::vector<std::string>{"text integer"});
+  EXPECT_EQ(transponders->ColumnValue("Name"), db::Value("0123"));
 }
 
 }  // namespace
