@@ -61,9 +61,11 @@ class Importer {
     while (select.Step()) {
       const std::int64_t id = select.ColumnInt64(0);
       satellite_ids_.try_emplace(OptionalText(select.ColumnValue(1)), id);
-      taken_satellite_ids_.insert(id);
+      names_before_.emplace(id, OptionalText(select.ColumnValue(1)));
     }
     satellites_before_ = satellite_ids_;
+    for (const auto& [id, name] : names_before_)
+      taken_satellite_ids_.insert(id);
   }
 
   // A satellite of the channel list's own CSV is there even without
@@ -73,9 +75,14 @@ class Importer {
     if (!satellite.listed || !satellite.keep_when_empty)
       return;
     // A CSV with IDs is a whole list: its satellites join those of the same
-    // name that were there before, never each other.
-    std::optional<std::int64_t> id =
-        FindSatellite(satellite.id ? satellites_before_ : satellite_ids_, satellite.name);
+    // name that were there before (the one of the same ID first), never each
+    // other.
+    std::optional<std::int64_t> id;
+    if (const auto same = names_before_.find(satellite.id.value_or(0));
+        satellite.id && same != names_before_.end() && same->second == satellite.name)
+      id = satellite.id;
+    else
+      id = FindSatellite(satellite.id ? satellites_before_ : satellite_ids_, satellite.name);
     if (!id)
       id = AddSatellite(satellite.name, satellite.id);
     placed_.emplace(&satellite, *id);
@@ -262,6 +269,7 @@ class Importer {
   db::Engine& engine_;
   std::map<std::optional<std::string>, std::int64_t> satellite_ids_;
   std::map<std::optional<std::string>, std::int64_t> satellites_before_;
+  std::map<std::int64_t, std::optional<std::string>> names_before_;
   std::set<std::int64_t> taken_satellite_ids_;
   std::map<const SourceSatellite*, std::int64_t> placed_;
   std::map<std::optional<std::int64_t>, Stored> stored_;
