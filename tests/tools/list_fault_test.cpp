@@ -134,12 +134,21 @@ TEST(ListFaultTest, TextIsDecodedAsTheFileSaysOrRefused) {
     }
     return wide;
   };
+  const auto utf32be = [](const std::string& ascii_and_latin1) {
+    std::string wide;
+    for (const char c : ascii_and_latin1) {
+      wide += std::string(3, '\0');
+      wide += c;
+    }
+    return wide;
+  };
   const std::string csv_header = "SatID,Satellite,ID,Name,Frequency,Polarisation,Symbolrate\n";
   const std::vector<Case> cases{
       {"latin1.xml", xml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "T\xFCrksat 4A"), "",
        ""},
       {"utf16.xml", utf16le(xml("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "T\xFCrksat 4A")),
        "", ""},
+      {"utf32.xml", utf32be(xml("<?xml version=\"1.0\"?>", "T\xFCrksat 4A")), "", ""},
       {"utf8.xml", xml("<?xml version=\"1.0\"?>", "Türksat 4A"), "", ""},
       {"cp1254.xml", xml("<?xml version=\"1.0\" encoding=\"windows-1254\"?>", "T\xFCrksat 4A"), "",
        "cp1254.xml:1: the encoding 'windows-1254' is not one this tool reads"},
