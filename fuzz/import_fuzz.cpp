@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary bytes as a file given to "vornalite-tool
 // import". Every reader either refuses the file with the program's error or
-// yields satellites that the import stores within the channel list's limits;
-// a failed import leaves the list as it was; and what was stored comes back
-// whole through the CSV export.
+// yields satellites whose names are UTF-8 without NUL, within their columns;
+// the import stores a scan table's or satellites.xml's entries within the
+// channel list's limits (the list's own CSV as it stands); a failed import
+// leaves the list as it was; and what was stored comes back whole through
+// the CSV export.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,13 +55,38 @@ bool Fits(const std::optional<std::string>& text, int width) {
   return !text || db::Utf8Length(*text) <= static_cast<std::size_t>(width);
 }
 
+bool IsText(const std::optional<std::string>& text) {
+  return !text ||
+         (db::Utf8ValidLength(*text) == text->size() && text->find('\0') == std::string::npos);
+}
+
+// The list's own CSV is stored as it stands, values the grid refuses
+// included; only the other formats are held to the grid's limits.
+bool IsOwnCsv(const std::vector<SourceSatellite>& satellites) {
+  for (const SourceSatellite& satellite : satellites) {
+    if (satellite.keep_when_empty || !satellite.listed)
+      return true;
+  }
+  return false;
+}
+
 void CheckRead(const std::vector<SourceSatellite>& satellites) {
   for (const SourceSatellite& satellite : satellites) {
     if (!Fits(satellite.name, db::kSatelliteNameWidth))
       Finding("a satellite name wider than its column");
+    if (!IsText(satellite.name))
+      Finding("a satellite name that is not UTF-8 without NUL");
     for (const tool::SourceTransponder& transponder : satellite.transponders) {
       if (transponder.line < 1)
         Finding("a transponder without its line");
+      if (transponder.exact) {
+        if (!Fits(transponder.exact->name, db::kTransponderNameWidth) ||
+            !Fits(transponder.exact->polarisation, db::kPolarisationWidth))
+          Finding("a CSV text wider than its column");
+        if (!IsText(transponder.exact->name) || !IsText(transponder.exact->polarisation))
+          Finding("a CSV text that is not UTF-8 without NUL");
+        continue;
+      }
       if (transponder.frequency_khz < 0 || transponder.symbol_rate < 0)
         Finding("a negative frequency or symbol rate");
       if (transponder.polarisation &&
@@ -71,13 +98,19 @@ void CheckRead(const std::vector<SourceSatellite>& satellites) {
   }
 }
 
-void CheckStored(const std::vector<StoredSatellite>& satellites) {
+void CheckStored(const std::vector<StoredSatellite>& satellites, bool own_csv) {
   for (const StoredSatellite& satellite : satellites) {
     if (!Fits(satellite.name, db::kSatelliteNameWidth))
       Finding("a stored satellite name wider than its column");
+    if (satellite.id && (*satellite.id < -32768 || *satellite.id > 32767))
+      Finding("a stored satellite ID past the 16-bit column");
     for (const tool::StoredTransponder& transponder : satellite.transponders) {
       if (!Fits(transponder.name, db::kTransponderNameWidth))
         Finding("a stored transponder name wider than its column");
+      if (!transponder.id || *transponder.id < -32768 || *transponder.id > 32767)
+        Finding("a stored transponder ID missing or past the 16-bit column");
+      if (own_csv)
+        continue;
       if (!transponder.frequency || *transponder.frequency < db::kMinFrequency ||
           *transponder.frequency > db::kMaxFrequency)
         Finding("a stored frequency outside what the grid admits");
@@ -102,13 +135,14 @@ bool Same(const std::vector<StoredSatellite>& a, const std::vector<StoredSatelli
   if (a.size() != b.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].name != b[i].name || a[i].transponders.size() != b[i].transponders.size())
+    if (a[i].id != b[i].id || a[i].listed != b[i].listed || a[i].name != b[i].name ||
+        a[i].transponders.size() != b[i].transponders.size())
       return false;
     for (std::size_t j = 0; j < a[i].transponders.size(); ++j) {
       const tool::StoredTransponder& x = a[i].transponders[j];
       const tool::StoredTransponder& y = b[i].transponders[j];
-      if (x.name != y.name || x.frequency != y.frequency || x.polarisation != y.polarisation ||
-          x.symbolrate != y.symbolrate)
+      if (x.id != y.id || x.name != y.name || x.frequency != y.frequency ||
+          x.polarisation != y.polarisation || x.symbolrate != y.symbolrate)
         return false;
     }
   }
@@ -142,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::vector<StoredSatellite> stored = tool::ReadChannelList(engine);
-  CheckStored(stored);
+  CheckStored(stored, IsOwnCsv(satellites));
   Empty(engine);
 
   // The list as export writes it imports into an empty list as it was.

@@ -1,5 +1,7 @@
 #include "channel_read.h"
 
+#include <map>
+
 #include "core/error.h"
 
 namespace vornalite::tool {
@@ -21,26 +23,31 @@ std::optional<std::int64_t> OptionalInteger(const db::Value& value) {
 }  // namespace
 
 std::vector<StoredSatellite> ReadChannelList(db::Engine& engine) {
-  std::vector<StoredSatellite> satellites;
-  // Satellites in ID order, the order of the upload; each with its
-  // transponders in ID order, as the grid shows them.
-  db::Statement select = engine.Prepare(
-      "SELECT s.ID, s.Name, t.SatID, t.Name, t.Frequency, t.Polarisation, t.Symbolrate "
-      "FROM Satalites s LEFT JOIN Transponders t ON t.SatID = s.ID ORDER BY s.ID, t.ID, t.rowid");
-  std::optional<std::int64_t> current;
-  while (select.Step()) {
-    const std::int64_t id = select.ColumnInt64(0);
-    if (current != id) {
-      satellites.push_back({OptionalText(select.ColumnValue(1)), {}});
-      current = id;
-    }
-    if (select.ColumnValue(2).IsNull())
-      continue;
-    satellites.back().transponders.push_back(
-        {OptionalText(select.ColumnValue(3)), OptionalInteger(select.ColumnValue(4)),
-         OptionalText(select.ColumnValue(5)), OptionalInteger(select.ColumnValue(6))});
+  // std::optional orders nullopt first, as SQL orders NULL.
+  std::map<std::optional<std::int64_t>, StoredSatellite> groups;
+  db::Statement satellites = engine.Prepare("SELECT ID, Name FROM Satalites ORDER BY ID");
+  while (satellites.Step()) {
+    const std::optional<std::int64_t> id = OptionalInteger(satellites.ColumnValue(0));
+    groups.emplace(id, StoredSatellite{id, true, OptionalText(satellites.ColumnValue(1)), {}});
   }
-  return satellites;
+  db::Statement transponders = engine.Prepare(
+      "SELECT SatID, ID, Name, Frequency, Polarisation, Symbolrate FROM Transponders "
+      "ORDER BY SatID, ID, rowid");
+  while (transponders.Step()) {
+    const std::optional<std::int64_t> sat_id = OptionalInteger(transponders.ColumnValue(0));
+    auto group = groups.find(sat_id);
+    if (group == groups.end())
+      group = groups.emplace(sat_id, StoredSatellite{sat_id, false, std::nullopt, {}}).first;
+    group->second.transponders.push_back(
+        {OptionalInteger(transponders.ColumnValue(1)), OptionalText(transponders.ColumnValue(2)),
+         OptionalInteger(transponders.ColumnValue(3)), OptionalText(transponders.ColumnValue(4)),
+         OptionalInteger(transponders.ColumnValue(5))});
+  }
+  std::vector<StoredSatellite> list;
+  list.reserve(groups.size());
+  for (auto& [id, group] : groups)
+    list.push_back(std::move(group));
+  return list;
 }
 
 }  // namespace vornalite::tool

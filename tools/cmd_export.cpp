@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "core/error.h"
 #include "db/tables.h"
+#include "output_target.h"
 
 namespace vornalite::tool {
 namespace {
@@ -82,6 +83,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out) {
       throw vornalite::Error("cannot write the list to the output");
     return 0;
   }
+  RefuseDatabaseAsTarget(file, db::kDatabaseFileName);
   ReplacingFile target(file);
   write(target.Stream());
   target.Commit();

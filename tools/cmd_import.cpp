@@ -37,17 +37,26 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out) {
   CLI::App app{"Import transponder lists into Vornalite.mdb", "import"};
   std::vector<std::string> files;
   bool brief = false;
-  app.add_option("FILE", files, "dvbv5 scan table, S/S2 one-line list, satellites.xml or CSV")
+  std::string encoding = "utf-8";
+  app.add_option("FILE", files,
+                 "dvbv5 scan table, S/S2 one-line list, satellites.xml or CSV: a regular file "
+                 "of at most 256 MiB (no real list comes near)")
       ->required();
   app.add_flag("--brief", brief, "print only the summary, not every skipped transponder");
+  app.add_option("--encoding", encoding,
+                 "what a CSV's text is: utf-8 (as export writes it) or windows-1254 (as "
+                 "spreadsheet programs on Turkish systems often save it)")
+      ->check(CLI::IsMember({"utf-8", "windows-1254"}));
   if (!ParseCommandLine(app, args, out))
     return 0;
+  const CsvEncoding csv_encoding =
+      encoding == "windows-1254" ? CsvEncoding::kWindows1254 : CsvEncoding::kUtf8;
 
   // Every file is read before anything is written, so that one malformed
   // file leaves the channel list as it was.
   std::vector<SourceSatellite> satellites;
   for (const std::string& file : files) {
-    std::vector<SourceSatellite> read = ReadSourceFile(file);
+    std::vector<SourceSatellite> read = ReadSourceFile(file, csv_encoding);
     satellites.insert(satellites.end(), std::make_move_iterator(read.begin()),
                       std::make_move_iterator(read.end()));
   }

@@ -1,10 +1,14 @@
 #include <csv.h>
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
-#include <sstream>
+#include <map>
+#include <string_view>
 
 #include "channel_csv.h"
 #include "db/codepage.h"
+#include "db/tables.h"
 #include "list_names.h"
 #include "list_readers.h"
 
@@ -52,15 +56,40 @@ struct Collector {
   }
 };
 
+int LineAt(std::string_view text, std::size_t offset) {
+  return 1 +
+         static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+}
+
+// The file's text as UTF-8; bytes that are no text in the given encoding are
+// refused with their line rather than stored as something else.
+std::string DecodeText(const std::string& file, const std::string& text, CsvEncoding encoding) {
+  if (encoding == CsvEncoding::kWindows1254) {
+    // The seven byte values the code page leaves undefined.
+    const std::size_t bad = text.find_first_of("\x81\x8D\x8E\x8F\x90\x9D\x9E");
+    if (bad != std::string::npos)
+      throw SourceError(file, LineAt(text, bad), "a byte that is no character in windows-1254");
+    return db::Cp1254ToUtf8(text);
+  }
+  const std::size_t valid = db::Utf8ValidLength(text);
+  if (valid != text.size())
+    throw SourceError(file, LineAt(text, valid),
+                      "the text is not UTF-8; a file saved by a spreadsheet program on a Turkish "
+                      "system may read with --encoding windows-1254");
+  return text;
+}
+
 std::vector<Record> ParseRecords(const std::string& file, const std::string& text) {
   CsvParser parser;
   Collector collector;
-  std::istringstream lines(text);
-  std::string line;
+  std::size_t start = 0;
   // Line by line, so that every record knows the line it ends on.
-  while (std::getline(lines, line)) {
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
     ++collector.line;
+    std::string line = text.substr(start, end - start);
     line += '\n';
+    start = end + 1;
     if (csv_parse(parser.get(), line.data(), line.size(), &Collector::OnField,
                   &Collector::OnRecordEnd, &collector) != line.size())
       throw SourceError(file, collector.line, csv_strerror(csv_error(parser.get())));
@@ -74,8 +103,12 @@ class RecordReader {
  public:
   RecordReader(const std::string& file, const Record& record) : file_(file), record_(record) {}
 
+  bool Empty(std::size_t index) const { return !record_.fields[index]; }
+
   Field Text(std::size_t index, std::size_t width, const char* what) const {
     const Field& field = record_.fields[index];
+    if (field && field->find('\0') != std::string::npos)
+      throw SourceError(file_, record_.line, std::string(what) + " holds a NUL character");
     if (field && db::Utf8Length(*field) > width)
       throw SourceError(file_, record_.line,
                         std::string(what) + " '" + *field + "' is longer than " +
@@ -83,64 +116,143 @@ class RecordReader {
     return field;
   }
 
-  std::int64_t Number(std::size_t index, const char* what) const {
+  // A whole number within the column's type, or NULL.
+  std::optional<std::int64_t> Number(std::size_t index, const char* what, std::int64_t lowest,
+                                     std::int64_t highest) const {
     const Field& field = record_.fields[index];
-    const auto value = field ? ParseCount(*field) : std::nullopt;
-    if (!value || *value > std::numeric_limits<std::int32_t>::max())
+    if (!field)
+      return std::nullopt;
+    std::int64_t value = 0;
+    const char* end = field->data() + field->size();
+    const auto [stop, ec] = std::from_chars(field->data(), end, value);
+    if (field->empty() || ec == std::errc::invalid_argument || stop != end)
       throw SourceError(file_, record_.line,
-                        std::string(what) + " '" + field.value_or("") + "' is not a whole number");
-    return *value;
+                        std::string(what) + " '" + *field + "' is not a whole number");
+    if (ec == std::errc::result_out_of_range || value < lowest || value > highest)
+      throw SourceError(file_, record_.line,
+                        std::string(what) + " " + *field + " is outside " + std::to_string(lowest) +
+                            " to " + std::to_string(highest) + ", what the list holds");
+    return value;
   }
+  std::optional<std::int64_t> Id(std::size_t index, const char* what) const {
+    return Number(index, what, std::numeric_limits<std::int16_t>::min(),
+                  std::numeric_limits<std::int16_t>::max());
+  }
+
+  // Name, Frequency, Polarisation and Symbolrate from the given field on.
+  StoredTransponder Values(std::size_t first, std::optional<std::int64_t> id) const {
+    constexpr auto kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kHighest = std::numeric_limits<std::int32_t>::max();
+    return {id, Text(first, kTransponderNameWidth, "transponder name"),
+            Number(first + 1, "frequency", kLowest, kHighest),
+            Text(first + 2, db::kPolarisationWidth, "polarisation"),
+            Number(first + 3, "symbol rate", kLowest, kHighest)};
+  }
+
+  int Line() const { return record_.line; }
 
  private:
   const std::string& file_;
   const Record& record_;
 };
 
-}  // namespace
+SourceTransponder ExactTransponder(int line, StoredTransponder values) {
+  SourceTransponder transponder;
+  transponder.line = line;
+  transponder.exact = std::move(values);
+  return transponder;
+}
 
-std::vector<SourceSatellite> ReadChannelCsv(const std::string& file, const std::string& text) {
-  const std::vector<Record> records = ParseRecords(file, text);
-  if (records.empty())
-    throw SourceError(file, 1, "the CSV has no header line");
+void RequireFields(const std::string& file, const Record& record, std::size_t count) {
+  if (record.fields.size() != count)
+    throw SourceError(file, record.line,
+                      "expected " + std::to_string(count) + " fields, found " +
+                          std::to_string(record.fields.size()));
+}
+
+// Satellite,Name,Frequency,Polarisation,Symbolrate: the rows of a satellite
+// stand together under its name; a line with the four transponder fields
+// empty is a satellite without transponders.
+std::vector<SourceSatellite> ReadNameOnly(const std::string& file,
+                                          const std::vector<Record>& records) {
   std::vector<SourceSatellite> satellites;
-  for (const Record& record : records) {
-    if (&record == &records.front()) {
-      std::string header;
-      for (const Field& field : record.fields)
-        header += (header.empty() ? "" : ",") + field.value_or("");
-      if (header != kCsvHeader)
-        throw SourceError(file, record.line, std::string("expected the header ") + kCsvHeader);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    RequireFields(file, records[i], 5);
+    const RecordReader reader(file, records[i]);
+    const Field name = reader.Text(0, kSatelliteNameWidth, "satellite name");
+    if (satellites.empty() || satellites.back().name != name) {
+      satellites.push_back({file, reader.Line(), name, {}, true, std::nullopt, true});
+    }
+    if (reader.Empty(1) && reader.Empty(2) && reader.Empty(3) && reader.Empty(4))
       continue;
-    }
-    if (record.fields.size() != 5)
-      throw SourceError(file, record.line,
-                        "expected 5 fields, found " + std::to_string(record.fields.size()));
-    const RecordReader reader(file, record);
-    const Field satellite_name = reader.Text(0, kSatelliteNameWidth, "satellite name");
-    // Rows of one satellite stand together; a new name starts the next one.
-    if (satellites.empty() || satellites.back().name != satellite_name) {
-      satellites.push_back({file, record.line, satellite_name, {}, false});
-    }
-    const auto& fields = record.fields;
-    if (!fields[1] && !fields[2] && !fields[3] && !fields[4]) {
-      satellites.back().keep_when_empty = true;
-      continue;
-    }
-    SourceTransponder transponder;
-    transponder.line = record.line;
-    transponder.has_own_name = true;
-    transponder.own_name = reader.Text(1, kTransponderNameWidth, "transponder name");
-    transponder.frequency_khz = reader.Number(2, "frequency") * 1000;
-    if (fields[3] == "Hor" || fields[3] == "Ver")
-      transponder.polarisation = fields[3]->front();
-    else if (fields[3])
-      throw SourceError(file, record.line,
-                        "polarisation '" + *fields[3] + "' is neither Hor nor Ver");
-    transponder.symbol_rate = reader.Number(4, "symbol rate") * 1000;
-    satellites.back().transponders.push_back(std::move(transponder));
+    satellites.back().transponders.push_back(ExactTransponder(reader.Line(), reader.Values(1, {})));
   }
   return satellites;
+}
+
+// SatID,Satellite,ID,Name,Frequency,Polarisation,Symbolrate: a satellite's
+// line has the five transponder fields empty; a transponder belongs to the
+// satellite of its SatID wherever that stands in the file, and without one
+// it stays without a satellite, under its SatID.
+std::vector<SourceSatellite> ReadWithIds(const std::string& file,
+                                         const std::vector<Record>& records) {
+  std::vector<SourceSatellite> satellites;
+  std::map<std::optional<std::int64_t>, std::size_t> listed;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    RequireFields(file, records[i], 7);
+    const RecordReader reader(file, records[i]);
+    if (!(reader.Empty(2) && reader.Empty(3) && reader.Empty(4) && reader.Empty(5) &&
+          reader.Empty(6)))
+      continue;
+    SourceSatellite satellite{
+        file, reader.Line(), reader.Text(1, kSatelliteNameWidth, "satellite name"),
+        {},   true,          reader.Id(0, "satellite ID"),
+        true};
+    if (satellite.id && !listed.emplace(satellite.id, satellites.size()).second)
+      throw SourceError(file, reader.Line(),
+                        "satellite ID " + std::to_string(*satellite.id) + " is given twice");
+    satellites.push_back(std::move(satellite));
+  }
+  std::map<std::optional<std::int64_t>, std::size_t> unlisted;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const RecordReader reader(file, records[i]);
+    const StoredTransponder values = reader.Values(3, reader.Id(2, "transponder ID"));
+    if (!values.id && !values.name && !values.frequency && !values.polarisation &&
+        !values.symbolrate)
+      continue;
+    if (!reader.Empty(1))
+      throw SourceError(file, reader.Line(),
+                        "a transponder's line leaves the satellite name empty: its SatID says "
+                        "where it belongs");
+    const std::optional<std::int64_t> sat_id = reader.Id(0, "satellite ID");
+    auto group = listed.find(sat_id);
+    if (group == listed.end()) {
+      group = unlisted.find(sat_id);
+      if (group == unlisted.end()) {
+        group = unlisted.emplace(sat_id, satellites.size()).first;
+        satellites.push_back({file, reader.Line(), std::nullopt, {}, false, sat_id, false});
+      }
+    }
+    satellites[group->second].transponders.push_back(ExactTransponder(reader.Line(), values));
+  }
+  return satellites;
+}
+
+}  // namespace
+
+std::vector<SourceSatellite> ReadChannelCsv(const std::string& file, const std::string& text,
+                                            CsvEncoding encoding) {
+  const std::vector<Record> records = ParseRecords(file, DecodeText(file, text, encoding));
+  if (records.empty())
+    throw SourceError(file, 1, "the CSV has no header line");
+  std::string header;
+  for (const Field& field : records.front().fields)
+    header += (header.empty() ? "" : ",") + field.value_or("");
+  if (header == kCsvHeader)
+    return ReadWithIds(file, records);
+  if (header == kNameOnlyCsvHeader)
+    return ReadNameOnly(file, records);
+  throw SourceError(file, records.front().line, std::string("expected the header ") + kCsvHeader);
 }
 
 }  // namespace vornalite::tool

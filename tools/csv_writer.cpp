@@ -1,5 +1,7 @@
 #include <csv.h>
 
+#include <algorithm>
+
 #include "channel_csv.h"
 
 namespace vornalite::tool {
@@ -19,17 +21,31 @@ void WriteNumber(const std::optional<std::int64_t>& number, std::ostream& out) {
     out << *number;
 }
 
+bool HoldsNothing(const StoredTransponder& transponder) {
+  return !transponder.id && !transponder.name && !transponder.frequency &&
+         !transponder.polarisation && !transponder.symbolrate;
+}
+
 }  // namespace
 
 void WriteChannelCsv(const std::vector<StoredSatellite>& satellites, std::ostream& out) {
   out << kCsvHeader << "\r\n";
   for (const StoredSatellite& satellite : satellites) {
-    if (satellite.transponders.empty()) {
+    if (satellite.listed) {
+      WriteNumber(satellite.id, out);
+      out << ',';
       WriteText(satellite.name, out);
-      out << ",,,,\r\n";
+      out << ",,,,,\r\n";
     }
+    std::int64_t highest_id = 0;
+    for (const StoredTransponder& transponder : satellite.transponders)
+      highest_id = std::max(highest_id, transponder.id.value_or(0));
     for (const StoredTransponder& transponder : satellite.transponders) {
-      WriteText(satellite.name, out);
+      WriteNumber(satellite.id, out);
+      out << ",,";
+      WriteNumber(
+          HoldsNothing(transponder) ? std::optional<std::int64_t>(++highest_id) : transponder.id,
+          out);
       out << ',';
       WriteText(transponder.name, out);
       out << ',';

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/error.h"
 #include "db/codepage.h"
 
 namespace vornalite::tool {
@@ -93,7 +94,14 @@ std::string FitSatelliteName(std::string_view name) {
 
 std::string SatelliteNameFromPath(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return FitSatelliteName(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // The name goes to the device in its code page; bytes of another encoding
+  // would arrive as '?'.
+  if (db::Utf8ValidLength(name) != name.size())
+    throw Error(std::string(path) +
+                ": the file name is not UTF-8 text, and it would become the satellite's name; "
+                "rename the file");
+  return FitSatelliteName(name);
 }
 
 std::optional<int> PositionFromName(std::string_view name) {

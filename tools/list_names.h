@@ -22,6 +22,7 @@ inline constexpr std::size_t kDeviceTransponderNameWidth = db::kTransponderEntry
 std::string FitSatelliteName(std::string_view name);
 
 // The satellite name a scan-table file stands for: its file name, fitted.
+// Throws vornalite::Error when the file name is not UTF-8.
 std::string SatelliteNameFromPath(std::string_view path);
 
 // The orbital position at the end of a satellite name in tenths of a degree,

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "line_index.h"
 #include "list_names.h"
 #include "list_readers.h"
+#include "xml_encoding.h"
 
 namespace vornalite::tool {
 namespace {
 
 class XmlReader {
  public:
-  XmlReader(const std::string& file, const std::string& text) : file_(file), text_(text) {}
+  XmlReader(const std::string& file, std::string text)
+      : file_(file), text_(std::move(text)), lines_(text_) {}
 
   std::vector<SourceSatellite> Read() {
     pugi::xml_document document;
@@ -68,19 +71,19 @@ class XmlReader {
   int Line(const pugi::xml_node node) const { return LineAt(node.offset_debug()); }
 
   int LineAt(std::ptrdiff_t offset) const {
-    const auto end = text_.begin() + std::clamp<std::ptrdiff_t>(
-                                         offset, 0, static_cast<std::ptrdiff_t>(text_.size()));
-    return 1 + static_cast<int>(std::count(text_.begin(), end, '\n'));
+    return lines_.LineAt(static_cast<std::size_t>(
+        std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text_.size()))));
   }
 
   const std::string& file_;
-  const std::string& text_;
+  const std::string text_;
+  const LineIndex lines_;
 };
 
 }  // namespace
 
 std::vector<SourceSatellite> ReadSatellitesXml(const std::string& file, const std::string& text) {
-  return XmlReader(file, text).Read();
+  return XmlReader(file, XmlTextAsUtf8(file, text)).Read();
 }
 
 }  // namespace vornalite::tool

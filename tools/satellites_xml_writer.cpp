@@ -9,6 +9,8 @@ void WriteSatellitesXml(const std::vector<StoredSatellite>& satellites, std::ost
   pugi::xml_document document;
   pugi::xml_node root = document.append_child("satellites");
   for (const StoredSatellite& satellite : satellites) {
+    if (!satellite.listed)
+      continue;
     pugi::xml_node sat = root.append_child("sat");
     const std::string name = satellite.name.value_or("");
     sat.append_attribute("name") = name.c_str();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "channel_csv.h"
 #include "core/error.h"
 
 namespace vornalite::tool {
@@ -25,6 +26,10 @@ struct SourceTransponder {
   // formats get a name made from frequency and polarisation.
   bool has_own_name = false;
   std::optional<std::string> own_name;
+  // A row of the channel list's own CSV: stored exactly as it stands, with
+  // none of the checks, conversions or names above, so that an exported list
+  // comes back whole (NULLs and values the grid would refuse included).
+  std::optional<StoredTransponder> exact;
 };
 
 // One satellite with its transponders, as read from one file or one <sat>.
@@ -37,6 +42,11 @@ struct SourceSatellite {
   // an exported list comes back whole. Satellites of the other formats are
   // only added when at least one of their transponders is.
   bool keep_when_empty = false;
+  // The ID the satellite had where the CSV came from; kept when it is free.
+  std::optional<std::int64_t> id;
+  // False for the transponders of a CSV whose satellite ID names no
+  // satellite: they are stored under that ID (or none) without one.
+  bool listed = true;
 };
 
 // A malformed source file: the message names the file and the line.

@@ -29,11 +29,13 @@ constexpr const char* kUsage =
     "                    pacing; --out keeps the raw bytes; --idle-exit ends after an\n"
     "                    upload once the line is quiet that long (else Ctrl-C ends it).\n"
     "                    Exits 3 when a stream had problems.\n"
-    "  import [--brief] FILE...\n"
+    "  import [--brief] [--encoding utf-8|windows-1254] FILE...\n"
     "                    add the transponders of dvbv5 scan tables (as under\n"
     "                    /usr/share/dvb/dvb-s/), one-line S/S2 lists, satellites.xml or\n"
     "                    the CSV of export, in one transaction; reports every skipped\n"
-    "                    transponder (--brief: only the summary)\n"
+    "                    transponder (--brief: only the summary). Reads regular files of\n"
+    "                    at most 256 MiB (no real list comes near). A CSV is UTF-8\n"
+    "                    unless --encoding windows-1254 says otherwise\n"
     "  export --format csv|satellites-xml [FILE]\n"
     "                    write the channel list to FILE or standard output\n";
 

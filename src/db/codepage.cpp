@@ -189,6 +189,17 @@ std::size_t Utf8Length(std::string_view utf8) {
   return count;
 }
 
+std::size_t Utf8ValidLength(std::string_view utf8) {
+  std::size_t end = 0;
+  while (end < utf8.size()) {
+    const Decoded decoded = DecodeFront(utf8.substr(end));
+    if (decoded.code_point == kMalformed)
+      break;
+    end += decoded.length;
+  }
+  return end;
+}
+
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t max_chars) {
   std::size_t end = 0;
   for (std::size_t chars = 0; chars < max_chars && end < utf8.size(); ++chars) {

@@ -22,6 +22,10 @@ std::string Cp1254ToUtf8(std::string_view bytes);
 // so this is also the length of the text's Windows-1254 form.
 std::size_t Utf8Length(std::string_view utf8);
 
+// Length of the longest well-formed UTF-8 prefix of a text: the whole size
+// when the text is valid UTF-8, else where the first malformed byte stands.
+std::size_t Utf8ValidLength(std::string_view utf8);
+
 // The first max_chars characters of a UTF-8 text, counted like Utf8Length,
 // never splitting a character.
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t max_chars);

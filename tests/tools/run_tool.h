@@ -14,10 +14,11 @@ struct ToolRun {
 };
 
 // Runs the tool in dir with args, capturing standard output (and standard
-// error when merge_stderr).
+// error when merge_stderr). A run that hangs is ended after a minute and
+// fails with status 124.
 inline ToolRun RunTool(const std::string& dir, const std::string& args, bool merge_stderr = true) {
-  const std::string command = "cd '" + dir + "' && LANG=C '" VORNALITE_TOOL_PATH "' " + args +
-                              (merge_stderr ? " 2>&1" : " 2>/dev/null");
+  const std::string command = "cd '" + dir + "' && LANG=C timeout 60 '" VORNALITE_TOOL_PATH "' " +
+                              args + (merge_stderr ? " 2>&1" : " 2>/dev/null");
   ToolRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr)
