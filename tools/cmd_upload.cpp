@@ -48,6 +48,12 @@ class TerminalProgress : public upload::ProgressIndicator {
     out_ << "Sent " << sent_ << " units: the preamble, " << satellites_ << " satellites and "
          << maximum_ << " transponders\n";
   }
+  // After a failed upload: the device holds only part of the list, or none.
+  void ReportFailure() const {
+    out_ << "Sent " << sent_ << " of " << 1 + satellites_ + maximum_
+         << " units; the receiver does not have the whole list\n"
+         << std::flush;
+  }
 
  private:
   int satellites_;
@@ -80,11 +86,16 @@ int RunUpload(const std::vector<std::string>& args, std::ostream& out) {
   serial::TComPort port;
   port.SetPort(port_name);
   TerminalProgress progress(session.Satalites().RowCount(), out);
-  upload::UploadChannelList(session.Satalites(), session.Transponders(), port, progress,
-                            [&progress](std::chrono::milliseconds pause) {
-                              upload::SleepFor(pause);
-                              progress.UnitSent();
-                            });
+  try {
+    upload::UploadChannelList(session.Satalites(), session.Transponders(), port, progress,
+                              [&progress](std::chrono::milliseconds pause) {
+                                upload::SleepFor(pause);
+                                progress.UnitSent();
+                              });
+  } catch (...) {
+    progress.ReportFailure();
+    throw;
+  }
   progress.Report();
   return 0;
 }

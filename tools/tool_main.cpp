@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
     // The same start-up as the program's: messages in the user's language.
     vornalite::i18n::TranslationScope translation;
     vornalite::serial::StartComPortModule();
+    // A catalog that cannot be used leaves the messages in English; the
+    // command itself still runs.
+    for (const std::string& problem : vornalite::i18n::TakeCatalogProblems())
+      std::cerr << "vornalite-tool: warning: " << problem << "\n";
     if (all[0] == "init")
       return RunInit(args, std::cout);
     if (all[0] == "stream")

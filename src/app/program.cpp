@@ -5,14 +5,22 @@
 #include <QTranslator>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/application.h"
+#include "app/error_display.h"
 #include "app/first_paint_exit.h"
 #include "app/main_form.h"
+#include "i18n/errors.h"
 #include "i18n/translation.h"
 #include "serial/com_error.h"
 
 namespace vornalite::app {
+
+void ShowCatalogProblems() {
+  for (const std::string& problem : i18n::TakeCatalogProblems())
+    ShowException(std::make_exception_ptr(i18n::ETranslation(problem)));
+}
 
 int RunProgram(int argc, char** argv) {
   try {
@@ -27,6 +35,7 @@ int RunProgram(int argc, char** argv) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QApplication::installTranslator(&qt_texts);
 
+    ShowCatalogProblems();
     TForm1 form;
     FirstPaintExit first_paint_exit(form);
     form.show();

@@ -7,4 +7,9 @@ namespace vornalite::app {
 // exit status.
 int RunProgram(int argc, char** argv);
 
+// Shows through the general error display, once each, the catalogs that the
+// translation layer found but could not use; the program goes on without
+// them, in English.
+void ShowCatalogProblems();
+
 }  // namespace vornalite::app

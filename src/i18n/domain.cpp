@@ -6,19 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "i18n/catalog_file.h"
 #include "i18n/catalog_path.h"
 #include "i18n/errors.h"
-#include "i18n/mapped_file.h"
 #include "i18n/mo_catalog.h"
 #include "i18n/utf8.h"
 
 namespace vornalite::i18n {
 
-// The catalog reads straight from the mapping, so the two live and die
-// together.
+// The catalog reads straight from the bytes, so the two live and die
+// together; the bytes never move once the catalog has parsed them.
 struct TDomain::OpenCatalog {
-  MappedFile file;
-  MoCatalog catalog;
+  std::vector<std::byte> bytes;
+  std::optional<MoCatalog> catalog;
   // Whether every translation is valid UTF-8, found once at opening so that
   // lookups in the usual, wholly UTF-8 catalog need not check their text.
   bool all_utf8 = false;
@@ -57,7 +57,7 @@ std::optional<Translation> TDomain::Lookup(std::string_view key) {
     {
       const std::shared_lock lock(lock_);
       if (state_ == CatalogState::kOpen) {
-        const std::optional<std::string_view> found = catalog_->catalog.Find(key);
+        const std::optional<std::string_view> found = catalog_->catalog->Find(key);
         if (!found)
           return std::nullopt;
         return Translation{std::string(*found), catalog_->all_utf8 || IsValidUtf8(*found)};
@@ -86,17 +86,31 @@ void TDomain::OpenCatalogFile() {
     state_ = CatalogState::kNotFound;
     return;
   }
-  // Failing to open or map leaves the state untouched: the next lookup tries
+  // Failing to open or read leaves the state untouched: the next lookup tries
   // again, as the cause may be passing.
-  MappedFile file = MappedFile::Open(found);
-  std::optional<MoCatalog> catalog = MoCatalog::Parse(file.bytes());
-  if (!catalog) {
+  auto open = std::make_unique<OpenCatalog>();
+  open->bytes = ReadCatalogFile(found);
+  open->catalog = MoCatalog::Parse(open->bytes);
+  if (!open->catalog) {
     state_ = CatalogState::kRejected;
     throw ETranslation("This file is not a valid GNU gettext mo file: " + found.string());
   }
-  const bool all_utf8 = AllTranslationsUtf8(*catalog);
-  catalog_ = std::make_unique<OpenCatalog>(OpenCatalog{std::move(file), *catalog, all_utf8});
+  open->all_utf8 = AllTranslationsUtf8(*open->catalog);
+  catalog_ = std::move(open);
   state_ = CatalogState::kOpen;
+}
+
+std::optional<std::string> TDomain::OpenNow() {
+  const std::unique_lock lock(lock_);
+  if (state_ != CatalogState::kNotTried)
+    return std::nullopt;
+  try {
+    OpenCatalogFile();
+  } catch (const ETranslation& error) {
+    state_ = CatalogState::kRejected;
+    return std::string(error.what());
+  }
+  return std::nullopt;
 }
 
 }  // namespace vornalite::i18n

@@ -16,7 +16,7 @@ enum class CatalogState {
   kNotTried,  // looked for at the next lookup
   kOpen,
   kNotFound,  // no file for the language: texts pass unchanged
-  kRejected,  // the file is no valid catalog; reported once, then never read
+  kRejected,  // the file cannot be used; reported once, then never read
 };
 
 // A catalog's translation of a key, as stored.
@@ -32,7 +32,7 @@ struct Translation {
 //
 // Thread safety: every member may be called from any thread. Opening and
 // closing hold the lock exclusively; lookups hold it shared, so a catalog is
-// never unmapped under a reader.
+// never released under a reader.
 class TDomain {
  public:
   TDomain(std::string name, std::filesystem::path directory, std::string language_code);
@@ -50,6 +50,12 @@ class TDomain {
   // catalog or the catalog no entry. Throws ETranslation when a catalog file
   // exists but cannot be used.
   std::optional<Translation> Lookup(std::string_view key);
+
+  // Opens the catalog now if it has not been looked for yet, as the first
+  // lookup would, but raises nothing: a catalog that exists and cannot be
+  // used (also one that cannot be read) counts as absent from then on, and
+  // the problem is returned, to be reported once.
+  std::optional<std::string> OpenNow();
 
  private:
   struct OpenCatalog;

@@ -108,4 +108,25 @@ void TGnuGettextInstance::AddResourceTextDomain(std::string_view domain) {
   resource_text_domains_.Add(Domain(domain));
 }
 
+void TGnuGettextInstance::OpenCatalogs() {
+  std::vector<TDomain*> domains;
+  {
+    const std::shared_lock lock(domains_lock_);
+    for (const auto& [name, domain] : domains_)
+      domains.push_back(domain.get());
+  }
+  for (TDomain* domain : domains) {
+    if (std::optional<std::string> problem = domain->OpenNow()) {
+      const std::lock_guard lock(problems_lock_);
+      problems_.push_back(std::move(*problem));
+    }
+  }
+}
+
+std::vector<std::string> TGnuGettextInstance::TakeCatalogProblems() {
+  OpenCatalogs();
+  const std::lock_guard lock(problems_lock_);
+  return std::exchange(problems_, {});
+}
+
 }  // namespace vornalite::i18n

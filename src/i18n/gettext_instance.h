@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "i18n/domain.h"
 #include "i18n/resource_text_domains.h"
@@ -47,6 +49,15 @@ class TGnuGettextInstance {
   std::string TranslateResourceText(std::string_view text);
   void AddResourceTextDomain(std::string_view domain);
 
+  // Opens the catalog of every domain that has not looked for its own yet,
+  // as its first lookup would. A catalog that exists but cannot be used is
+  // not raised here: it counts as absent from then on, and its problem is
+  // kept for TakeCatalogProblems. Start-up opens catalogs this way, so that a
+  // damaged catalog cannot stop the program.
+  void OpenCatalogs();
+  // OpenCatalogs, then the problems kept since the last call, each once.
+  std::vector<std::string> TakeCatalogProblems();
+
  private:
   TDomain& Domain(std::string_view name);
   std::string Translate(TDomain& domain, std::string_view text);
@@ -61,6 +72,8 @@ class TGnuGettextInstance {
   std::map<std::string, std::unique_ptr<TDomain>, std::less<>> domains_;
   TDomain* default_domain_ = nullptr;
   ResourceTextDomains resource_text_domains_;
+  std::mutex problems_lock_;
+  std::vector<std::string> problems_;
 };
 
 }  // namespace vornalite::i18n

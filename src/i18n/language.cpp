@@ -1,7 +1,6 @@
 #include "i18n/language.h"
 
 #include <cstdlib>
-#include <utility>
 
 namespace vornalite::i18n {
 
@@ -11,12 +10,14 @@ bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// What the platform gives as the user's locale, when it names a language and
-// a country; the variables in the order that decides the messages locale.
+// The language of the user's messages locale: the first of the variables
+// that is set decides, in the order the C library gives them, even when it
+// names no language ("C", "C.UTF-8"): then the messages stay as built in.
 std::string UserLocaleLanguage(const EnvironmentLookup& environment) {
   for (const char* name : {"LC_ALL", "LC_MESSAGES"}) {
-    if (std::optional<std::string> pair = LanguageAndCountry(environment(name)))
-      return std::move(*pair);
+    const std::string locale_name = environment(name);
+    if (!locale_name.empty())
+      return LanguageAndCountry(locale_name).value_or("C");
   }
   return "C";
 }

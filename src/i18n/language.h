@@ -20,8 +20,8 @@ std::optional<std::string> LanguageAndCountry(std::string_view locale_name);
 
 // The language code chosen when none is given:
 //   1. LANG, when it is set and not empty;
-//   2. else the user locale's language_COUNTRY pair, taken from the first of
-//      LC_ALL and LC_MESSAGES that holds one;
+//   2. else the first of LC_ALL and LC_MESSAGES that is set and not empty:
+//      its language_COUNTRY pair, or "C" when it names none ("C.UTF-8");
 //   3. else "C".
 // The code is cut before its first "." (tr_TR.UTF-8 gives tr_TR).
 //

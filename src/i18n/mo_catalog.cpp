@@ -45,8 +45,8 @@ std::optional<std::string_view> EntryString(std::string_view bytes, std::uint64_
     length = ByteSwapped(length);
     offset = ByteSwapped(offset);
   }
-  // Checked on every read, not only by Parse: a file rewritten in place
-  // shows through the mapping.
+  // Checked on every read, not only by Parse: the search never follows an
+  // offset that it has not bounded itself.
   if (std::uint64_t{offset} + length > bytes.size())
     return std::nullopt;
   return std::string_view(bytes.data() + offset, length);

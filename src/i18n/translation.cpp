@@ -39,11 +39,18 @@ void StartTranslation() {
 }
 
 void StartTranslation(const std::filesystem::path& program_directory) {
-  Install(std::make_shared<TGnuGettextInstance>(program_directory));
+  auto instance = std::make_shared<TGnuGettextInstance>(program_directory);
+  instance->OpenCatalogs();
+  Install(std::move(instance));
 }
 
 void StopTranslation() noexcept {
   Install(nullptr);
+}
+
+std::vector<std::string> TakeCatalogProblems() {
+  const std::shared_ptr<TGnuGettextInstance> instance = RunningTranslation();
+  return instance != nullptr ? instance->TakeCatalogProblems() : std::vector<std::string>();
 }
 
 std::shared_ptr<TGnuGettextInstance> RunningTranslation() {

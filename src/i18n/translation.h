@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vornalite::i18n {
 
@@ -14,8 +15,11 @@ class TGnuGettextInstance;
 // is not running they return the text unchanged.
 
 // Starts the layer with the catalogs in the "locale" directory beside the
-// program file and the language chosen from the environment. Starting again
-// starts afresh: catalogs closed, resource text domains back to "default".
+// program file and the language chosen from the environment, and opens the
+// catalog of "default" at once (TGnuGettextInstance::OpenCatalogs): one that
+// cannot be used counts as absent, so the modules' start-up that follows
+// meets no failure from it. Starting again starts afresh: catalogs closed,
+// resource text domains back to "default".
 void StartTranslation();
 // The same with catalogs beside program_directory instead.
 void StartTranslation(const std::filesystem::path& program_directory);
@@ -34,6 +38,12 @@ class TranslationScope {
   TranslationScope& operator=(const TranslationScope&) = delete;
   ~TranslationScope() { StopTranslation(); }
 };
+
+// The problems of catalogs that exist but cannot be used, each once; the
+// catalog of every domain not looked for yet is opened first. Those catalogs
+// count as absent. Start-up calls it once every module has added its domain,
+// and tells the user. Empty while the layer is not running.
+std::vector<std::string> TakeCatalogProblems();
 
 // The running instance, or null; for the rare caller that changes language.
 std::shared_ptr<TGnuGettextInstance> RunningTranslation();

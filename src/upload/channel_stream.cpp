@@ -21,6 +21,13 @@ void StreamChannelList(db::DbQuery& satellites, db::DbQuery& transponders, UnitS
   }
 }
 
+void CheckChannelList(db::DbQuery& satellites, db::DbQuery& transponders) {
+  struct Discard : UnitSink {
+    void Write(const Unit& /*unit*/) override {}
+  } discard;
+  StreamChannelList(satellites, transponders, discard);
+}
+
 std::vector<Unit> EncodeChannelList(db::DbQuery& satellites, db::DbQuery& transponders) {
   struct Collector : UnitSink {
     std::vector<Unit> units;

@@ -27,6 +27,11 @@ class UnitSink {
 // at its end; failures of the queries or the sink propagate.
 void StreamChannelList(db::DbQuery& satellites, db::DbQuery& transponders, UnitSink& sink);
 
+// Walks both queries as StreamChannelList does and encodes every row, but
+// keeps nothing: a row that cannot be read (a number column holding text, a
+// row the engine refuses to post) fails here, before anything is sent.
+void CheckChannelList(db::DbQuery& satellites, db::DbQuery& transponders);
+
 // The same stream collected in memory.
 std::vector<Unit> EncodeChannelList(db::DbQuery& satellites, db::DbQuery& transponders);
 

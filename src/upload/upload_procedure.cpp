@@ -20,7 +20,13 @@ class PortSink : public UnitSink {
 
   void TransponderStarting(int row_number) override { progress_.SetPosition(row_number); }
   void Write(const Unit& unit) override {
-    port_.WriteData(unit.data(), static_cast<std::int32_t>(unit.size()));
+    const std::int32_t written =
+        port_.WriteData(unit.data(), static_cast<std::int32_t>(unit.size()));
+    // WriteData comes back short only when its write time-out ran out on a
+    // stalled line. The device then holds a broken list, and going on would
+    // report as sent a list that it never got.
+    if (written != static_cast<std::int32_t>(unit.size()))
+      throw serial::EComPort(serial::port_error::kWriteFailed, ETIMEDOUT);
     pause_(kUnitPause);
   }
 
@@ -60,6 +66,9 @@ void UploadChannelList(db::DbQuery& satellites, db::DbQuery& transponders,
     progress.SetMaximum(transponders.RowCount());
     transponders.SuspendViews();
     suspended = true;
+    // The device takes whatever arrives as a list, so a row that cannot be
+    // read must fail the upload before its first byte goes out.
+    CheckChannelList(satellites, transponders);
     port.OpenPort();
     PortSink sink(port, progress, pause);
     StreamChannelList(satellites, transponders, sink);

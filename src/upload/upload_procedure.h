@@ -32,10 +32,14 @@ void SleepFor(std::chrono::milliseconds duration);
 
 // Sends the whole channel list to the device: shows the progress with the
 // transponder count as its maximum, keeps the transponder grid from following
-// the walk, opens the port if it is not open, writes the preamble and one
-// record per satellite and per transponder, each followed by a pause, then
-// returns the transponders to their first row, lets the grid read everything
-// again and hides the progress. A short write is no failure.
+// the walk, reads and encodes every row once without sending (CheckChannelList),
+// opens the port if it is not open, writes the preamble and one record per
+// satellite and per transponder, each followed by a pause, then returns the
+// transponders to their first row, lets the grid read everything again and
+// hides the progress.
+//
+// A unit that the port takes only in part within its write time-out fails the
+// upload with EComPort code 2 and the system code ETIMEDOUT.
 //
 // Any failure ends the upload at that step; the grid is let go and the
 // progress hidden all the same, and the error goes on to the caller as it

@@ -162,6 +162,25 @@ TEST(GettextInstanceTest, RejectedCatalogIsReportedOnceAndNotReadAgain) {
   }
 }
 
+// "cp new.mo default.mo" while the program runs cuts the open catalog's file
+// short, then writes other bytes into it: lookups go on reading the catalog
+// as it was opened.
+TEST(GettextInstanceTest, ACatalogCutShortOrRewrittenOnDiskAfterOpeningTranslatesAsBefore) {
+  const ProgramDir program;
+  const std::filesystem::path mo = program.Put("tr", "default", kTurkish);
+  const std::filesystem::path other = program.path() / "other.mo";
+  CompileCatalog({{"Registry error", "yeni"}}, other);
+  TGnuGettextInstance gettext(program.path());
+  gettext.ChooseLanguage("tr");
+  EXPECT_EQ(gettext.TranslateText("Registry error"), "Kayıt defteri hatası");
+
+  std::filesystem::resize_file(mo, 0);
+  EXPECT_EQ(gettext.TranslateText("Unable to open com port"), "COM portu açılamıyor");
+  WriteFileBytes(mo, ReadFileBytes(other));
+  EXPECT_EQ(gettext.TranslateText("Registry error"), "Kayıt defteri hatası");
+  EXPECT_EQ(gettext.TranslateText("Unable to open com port"), "COM portu açılamıyor");
+}
+
 TEST(GettextInstanceTest, CatalogThatCannotBeOpenedIsTriedAgain) {
   const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>>
       obstacles = {

@@ -29,7 +29,13 @@ TEST(LanguageTest, AutomaticChoiceTakesLangThenTheUserLocaleThenC) {
       // LANG empty: the user locale's language and country.
       {{{"LANG", ""}, {"LC_ALL", "tr_TR.UTF-8"}}, "tr_TR"},
       {{{"LC_MESSAGES", "tr_TR@euro"}}, "tr_TR"},
-      {{{"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", "tr_TR.ISO-8859-9"}}, "tr_TR"},
+      {{{"LC_ALL", ""}, {"LC_MESSAGES", "tr_TR"}}, "tr_TR"},
+      // A set LC_ALL decides before LC_MESSAGES, even when it names no
+      // language: the messages then stay English.
+      {{{"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", "tr_TR.ISO-8859-9"}}, "C"},
+      {{{"LC_ALL", "C"}, {"LC_MESSAGES", "tr_TR.UTF-8"}}, "C"},
+      {{{"LC_ALL", "POSIX"}, {"LC_MESSAGES", "tr_TR.UTF-8"}}, "C"},
+      {{{"LC_MESSAGES", "C.UTF-8"}}, "C"},
       // No language and country pair anywhere.
       {{{"LC_ALL", "turkish"}, {"LC_MESSAGES", "tr"}}, "C"},
       {{{"LC_ALL", "tr_TRK"}}, "C"},

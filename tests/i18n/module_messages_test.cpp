@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "db/db_connection.h"
 #include "db/engine.h"
@@ -81,6 +83,51 @@ TEST_F(ModuleMessagesTest, WithoutACatalogForTheLanguageTheMessagesStayEnglish) 
   EXPECT_EQ(ClosedDatasetMessage(), "Satalites: Cannot perform this operation on a closed dataset");
   EXPECT_STREQ(serial::EComPort(1, 2).what(), "Unable to open com port (win error code: 2)");
   EXPECT_STREQ(serial::EComPort(14).what(), "Cannot set property while connected");
+}
+
+// A damaged catalog must not lock the user out: start-up goes on, the
+// problem is handed over once for the user to see, and the catalog counts
+// as absent from then on, so its domain's texts stay English.
+TEST_F(ModuleMessagesTest, ADamagedCatalogIsReportedOnceAndTheProgramRunsOnWithoutIt) {
+  const std::filesystem::path messages = program_dir_.File("locale/tr/LC_MESSAGES");
+  struct Case {
+    const char* domain;
+    bool directory;  // a directory where the file belongs, else a file cut short
+    const char* problem;
+    const char* port_message;  // the serial table reads the "default" domain
+  };
+  const Case cases[] = {
+      {"default", false,
+       "This file is not a valid GNU gettext mo file: ", "Unable to open com port"},
+      {"cport", false, "This file is not a valid GNU gettext mo file: ", "COM portu açılamıyor"},
+      {"default", true, "Cannot open file ", "Unable to open com port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.domain) + (c.directory ? " as a directory" : " cut short"));
+    const std::filesystem::path mo = messages / (std::string(c.domain) + ".mo");
+    const std::filesystem::path kept = program_dir_.File("kept.mo");
+    std::filesystem::rename(mo, kept);
+    if (c.directory) {
+      std::filesystem::create_directory(mo);
+    } else {
+      std::filesystem::copy_file(kept, mo);
+      std::filesystem::resize_file(mo, std::filesystem::file_size(kept) / 2);
+    }
+
+    ASSERT_NO_THROW(Start("tr_TR.UTF-8"));
+    EXPECT_EQ(i18n::TakeCatalogProblems(), std::vector<std::string>{c.problem + mo.string()});
+    EXPECT_EQ(i18n::TakeCatalogProblems(), std::vector<std::string>{});
+    EXPECT_EQ(serial::PortErrorMessages()[0], c.port_message);
+    // Resource texts consult both domains; neither raises any more.
+    EXPECT_EQ(ClosedDatasetMessage(),
+              c.domain == std::string("default")
+                  ? "Satalites: Cannot perform this operation on a closed dataset"
+                  : "Satalites: Kapalı bir veri kümesinde bu işlem yapılamaz");
+
+    i18n::StopTranslation();
+    std::filesystem::remove_all(mo);
+    std::filesystem::rename(kept, mo);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The upload of the whole channel list to a device on a pseudo-terminal.
 #include "upload/upload_procedure.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +39,18 @@ struct CountingView : db::DbQueryView {
   int moves = 0;
   void AllDataChanged(db::DbQuery&) override { ++refreshes; }
   void CurrentRowMoved(db::DbQuery&) override { ++moves; }
+};
+
+struct LineHandle {
+  explicit LineHandle(const std::string& path)
+      : fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+  LineHandle(const LineHandle&) = delete;
+  LineHandle& operator=(const LineHandle&) = delete;
+  ~LineHandle() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+  int fd;
 };
 
 std::string Bytes(const std::vector<Unit>& units) {
@@ -166,6 +180,95 @@ TEST_F(UploadTest, AfterTheDeviceVanishedThePortIsClosedAndTheNextUploadReachesI
   const auto expected = Expected();
   EXPECT_EQ(returned.ReadMaster(expected.size() * 16, 2s), Bytes(expected));
   EXPECT_TRUE(port_.Connected());
+}
+
+// A line that stops taking bytes (flow stopped at the device, or a device
+// that reads nothing more once the line's buffer is full) runs the write
+// time-out out: the unit went out short, so the upload fails there instead of
+// reporting a list as sent that the device never got.
+TEST_F(UploadTest, AUnitTheStalledLineTakesOnlyInPartFailsTheUploadWithATimeOut) {
+  struct Case {
+    const char* stall;
+    int units_before;  // sent whole before the line stalls
+  };
+  const Case cases[] = {{"output stopped at the device", 0}, {"line buffer full", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stall);
+    PtyPair device;
+    pty_.CloseMaster();
+    const std::string device_path = device.slave_path();
+    port_.SetPort(device_path);
+    port_.Timeouts().SetWriteTotalMultiplier(0);
+    port_.Timeouts().SetWriteTotalConstant(50);
+    // The test's own handle on the device's line, to stall it.
+    const LineHandle line(device_path);
+    ASSERT_GE(line.fd, 0);
+    const auto stall = [&] {
+      if (c.units_before == 0) {
+        ASSERT_EQ(::tcflow(line.fd, TCOOFF), 0);
+        return;
+      }
+      // Fill the line up to the last byte that it takes. The kernel moves
+      // bytes on towards the reader a little later, which makes room again,
+      // so the line is full only when it stays so for a moment.
+      const std::string filler(4096, 'x');
+      do {
+        while (::write(line.fd, filler.data(), filler.size()) > 0) {
+        }
+        while (::write(line.fd, filler.data(), 1) > 0) {
+        }
+        std::this_thread::sleep_for(50ms);
+      } while (::write(line.fd, filler.data(), 1) > 0);
+    };
+    if (c.units_before == 0)
+      stall();
+    int pauses = 0;
+    const auto count_pauses = [&](std::chrono::milliseconds) {
+      if (++pauses == c.units_before)
+        stall();
+    };
+    progress_.log.clear();
+    const int refreshes = view_.refreshes;
+    try {
+      Upload(count_pauses);
+      ADD_FAILURE() << "the upload must fail";
+    } catch (const serial::EComPort& e) {
+      EXPECT_EQ(e.PortErrorCode(), 2);
+      EXPECT_EQ(e.SystemErrorCode(), ETIMEDOUT);
+      EXPECT_STREQ(e.what(), "WriteFile function failed (win error code: 110)");
+    }
+    EXPECT_EQ(pauses, c.units_before);
+    EXPECT_EQ(progress_.log.back(), "hide");
+    EXPECT_EQ(session_.Transponders().SuspendCount(), 0);
+    EXPECT_EQ(view_.refreshes, refreshes + 1);
+    if (c.units_before == 0) {
+      EXPECT_EQ(device.ReadMaster(1, 100ms), "") << "the device got bytes";
+    }
+    port_.ClosePort();
+  }
+}
+
+// A row that cannot be read must fail the upload before the device gets the
+// rows before it: the device would take those as the whole list.
+class BadRowUploadTest : public UploadTest {
+  std::string Rows() const override {
+    return UploadTest::Rows() + "UPDATE Transponders SET Frequency = 'abc' WHERE Name = 'Rai';";
+  }
+};
+
+TEST_F(BadRowUploadTest, ARowThatCannotBeReadFailsTheUploadBeforeAnythingIsSent) {
+  try {
+    Upload(record_pause_);
+    FAIL() << "the upload must fail";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "Transponders: 'abc' is not a valid integer value for field 'Frequency'");
+  }
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_EQ(pty_.ReadMaster(1, 100ms), "");
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_EQ(progress_.log.back(), "hide");
+  EXPECT_EQ(session_.Transponders().SuspendCount(), 0);
 }
 
 TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
