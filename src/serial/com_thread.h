@@ -43,6 +43,13 @@ class TComThread {
   // delivery (kept here, never shown).
   bool Running() const noexcept { return !ended_.load(std::memory_order_acquire); }
 
+  // Whether the caller runs on this watch's thread (a handler under smNone).
+  bool IsCurrentThread() const noexcept;
+  // On this watch's thread only: ends the watch now, as a stop would (event
+  // mask cleared, input cleared); the thread ends once the running delivery
+  // returns. The object must then live on until another thread destroys it.
+  void EndFromWithin() noexcept;
+
   // The delivery routine for one wake-up's events, in the delivery order, on
   // the calling thread. With stop_when_closed, steps after a handler closed
   // the port are skipped.
@@ -68,6 +75,7 @@ class TComThread {
   bool stopping_ = false;                  // guarded by mutex_
   std::shared_ptr<DeliveryCall> awaited_;  // guarded by mutex_
   std::atomic<bool> ended_ = false;
+  bool watch_ended_ = false;  // this thread only: EndWatch already ran
   std::exception_ptr error_;  // what ended the watch, dropped with the object
   std::thread thread_;        // last: it starts once everything it uses exists
 };
