@@ -203,8 +203,10 @@ class TCustomComPort {
   // forms of the settings. The caller opens and closes the INI file or the
   // registry key; an INI file keeps the settings in the section named by the
   // port's Name. Storing writes every key of the selected groups and removes
-  // nothing. Loading hands each value to its setter, so that on an open port
-  // each one reaches the device as it comes and a new Port reopens the port.
+  // nothing, as one change: the file or key takes all the keys or none, and a
+  // file is written once. Loading hands each value to its setter, so that on
+  // an open port each one reaches the device as it comes and a new Port
+  // reopens the port.
   // From an INI file a missing key (or an integer key whose text is no
   // integer) keeps the setting as it is, except CustomBaudRate, which is
   // read only after a loaded brCustom and is 9600 when missing. From the
