@@ -81,6 +81,9 @@ void TCustomComPort::StartMonitoring() {
   thread_ = std::make_unique<TComThread>(*this, deliveries_, notifier);
   notifier_ = std::move(notifier);
   monitoring_ = true;
+  // Only now: a handler on that thread (smNone) may close the port and so
+  // use what was just set.
+  thread_->Start();
 }
 
 void TCustomComPort::StopMonitoring() noexcept {

@@ -29,8 +29,14 @@ TComThread::TComThread(TCustomComPort& port, std::shared_ptr<DeliveryQueue> queu
   thread_ = std::thread([this] { Body(); });
 }
 
+void TComThread::Start() noexcept {
+  started_.store(true, std::memory_order_release);
+  started_.notify_one();
+}
+
 TComThread::~TComThread() {
   stop_.Raise();
+  Start();  // a thread never started runs only to see the stop
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -53,6 +59,7 @@ void TComThread::EndFromWithin() noexcept {
 }
 
 void TComThread::Body() noexcept {
+  started_.wait(false, std::memory_order_acquire);
   current_watch = this;
   bool stopped = false;
   try {

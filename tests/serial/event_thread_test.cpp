@@ -458,10 +458,11 @@ TEST_F(EventThreadTest, AHandlerClosingItsPortEndsTheWatchUnderEverySyncMethod) 
     EXPECT_FALSE(port.WatchingLineEvents());
     EXPECT_TRUE(IsFree("COM1"));
 
-    // The port opens again and is watched as before.
+    // The port opens again and is watched as before. (While it is open, a
+    // handler on the monitoring thread may change it: only Connected may be
+    // asked meanwhile.)
     record.Clear();
     port.OpenPort();
-    EXPECT_TRUE(port.WatchingLineEvents());
     pty.WriteMaster("y");
     ASSERT_TRUE(PumpUntil([&] { return !port.Connected() && record.Count() == 2; }));
     record.Clear();
