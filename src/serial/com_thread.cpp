@@ -10,8 +10,8 @@
 namespace vornalite::serial {
 namespace {
 
-// The watch whose thread this is, so that a handler can tell that it runs on
-// it without reading the thread object, which its owner writes.
+// The watch whose thread this is, so that a close made by one of its own
+// handlers (smNone) can tell that it must not wait for this thread's end.
 thread_local const TComThread* current_watch = nullptr;
 
 }  // namespace
