@@ -17,7 +17,8 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 // directory, reach the disk, and then take the file's place in one rename, so
 // that a reader sees either the old bytes or the new ones. A symbolic link is
 // followed and its target replaced; an existing file keeps its permissions.
-// Throws std::system_error; the file then stays as it was.
+// Throws std::system_error, whose what() says which step failed and where (a
+// folder that takes no new file is named); the file then stays as it was.
 void ReplaceFileContents(const std::string& path, std::string_view contents);
 
 }  // namespace vornalite::serial

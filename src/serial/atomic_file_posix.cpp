@@ -61,7 +61,9 @@ class TemporaryFile {
     name.push_back('\0');
     fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd_.valid()) {
-      ThrowErrno("cannot create a temporary file beside " + target);
+      // The file itself may well be writable (a read-only folder); the user
+      // must learn that it is the folder that refuses.
+      ThrowErrno("the folder '" + DirectoryOf(target) + "' does not take a new file");
     }
     path_.assign(name.data());
   }
@@ -116,7 +118,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 
 void ReplaceFileContents(const std::string& path, std::string_view contents) {
   const std::string target = ResolvedPath(path);
-  const std::string what = "cannot write " + target;
+  const std::string what = "cannot write the new contents of '" + target + "'";
   TemporaryFile temporary(target);
 
   struct stat existing {};
@@ -130,7 +132,7 @@ void ReplaceFileContents(const std::string& path, std::string_view contents) {
   }
   temporary.CloseChecked(what);
   if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-    ThrowErrno(what);
+    ThrowErrno("the new contents cannot take the place of '" + target + "'");
   }
   temporary.Renamed();
 

@@ -14,6 +14,8 @@ void TCustomComPort::OpenPort() {
   if (open_) {
     return;
   }
+  // The previous watch must be gone before the device opens again under it.
+  ReapEndedMonitoring();
   DoBeforeOpen();
   OpenDevice();
   open_ = true;
@@ -42,6 +44,7 @@ void TCustomComPort::ClosePort() {
   // A handler that the close itself runs (a pending delivery) may close the
   // port again; that close must not pull the device from under this one.
   if (!open_ || closing_) {
+    ReapEndedMonitoring();
     return;
   }
   // The lines are reported off as the port lets go of them, not read: the
@@ -78,11 +81,27 @@ void TCustomComPort::StartMonitoring() {
   thread_ = std::make_unique<TComThread>(*this, deliveries_, notifier);
   notifier_ = std::move(notifier);
   monitoring_ = true;
+  // Only now: a handler on that thread (smNone) may close the port and so
+  // use what was just set.
+  thread_->Start();
 }
 
 void TCustomComPort::StopMonitoring() noexcept {
-  thread_.reset();
+  if (thread_ && thread_->IsCurrentThread()) {
+    // A handler on the monitoring thread closes the port (smNone): the watch
+    // is ended here, and the thread runs out once the handler returns.
+    thread_->EndFromWithin();
+    ended_thread_ = std::move(thread_);
+  } else {
+    thread_.reset();
+  }
   notifier_.reset();
+}
+
+void TCustomComPort::ReapEndedMonitoring() noexcept {
+  if (ended_thread_ && !ended_thread_->IsCurrentThread()) {
+    ended_thread_.reset();
+  }
 }
 
 bool TCustomComPort::WatchingLineEvents() const noexcept {

@@ -27,6 +27,7 @@ TCustomComPort::~TCustomComPort() {
     StopMonitoring();
     monitoring_ = false;
   }
+  ReapEndedMonitoring();
   try {
     CloseDevice();
   } catch (...) {

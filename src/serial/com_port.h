@@ -67,7 +67,7 @@ class TCustomComPort {
 
   // True while the device is open. Setting it opens or closes the port; while
   // loading the value is only stored.
-  bool Connected() const noexcept { return loading_ ? connect_when_loaded_ : open_; }
+  bool Connected() const noexcept { return loading_ ? connect_when_loaded_ : open_.load(); }
   void SetConnected(bool value);
 
   TBaudRate BaudRate() const noexcept { return baud_rate_; }
@@ -203,8 +203,10 @@ class TCustomComPort {
   // forms of the settings. The caller opens and closes the INI file or the
   // registry key; an INI file keeps the settings in the section named by the
   // port's Name. Storing writes every key of the selected groups and removes
-  // nothing. Loading hands each value to its setter, so that on an open port
-  // each one reaches the device as it comes and a new Port reopens the port.
+  // nothing, as one change: the file or key takes all the keys or none, and a
+  // file is written once. Loading hands each value to its setter, so that on
+  // an open port each one reaches the device as it comes and a new Port
+  // reopens the port.
   // From an INI file a missing key (or an integer key whose text is no
   // integer) keeps the setting as it is, except CustomBaudRate, which is
   // read only after a loaded brCustom and is 9600 when missing. From the
@@ -273,6 +275,9 @@ class TCustomComPort {
   // the device closes (see OpenPort and ClosePort).
   void StartMonitoring();
   void StopMonitoring() noexcept;
+  // Waits for a watch that ended itself (see ended_thread_), unless called on
+  // that very thread.
+  void ReapEndedMonitoring() noexcept;
 
   // Holds the device for a call that uses it; opening and closing wait for
   // every holder to let go.
@@ -288,7 +293,9 @@ class TCustomComPort {
   std::string name_;
   bool loading_ = false;
   bool connect_when_loaded_ = false;
-  bool open_ = false;
+  // Atomic because a handler run by the monitoring thread (smNone) may close
+  // the port, and its owner then learns so from Connected.
+  std::atomic<bool> open_ = false;
   // Whether this open started line event monitoring; decides what closing stops.
   bool monitoring_ = false;
   // From the abort of ClosePort until the device is closed.
@@ -317,6 +324,10 @@ class TCustomComPort {
   // Exist while monitoring_; after the line, so that they go first.
   std::shared_ptr<PortNotifier> notifier_;
   std::unique_ptr<TComThread> thread_;
+  // A watch that a handler on its own thread ended by closing the port: that
+  // thread cannot wait for its own end, so the owning thread does, before the
+  // next open and when the port goes. Handed over before open_ turns false.
+  std::unique_ptr<TComThread> ended_thread_;
 };
 
 // The component as the windows hold it, with every setting of

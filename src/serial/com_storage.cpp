@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "serial/com_port.h"
 #include "serial/com_text_forms.h"
@@ -22,8 +23,11 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
   virtual ~SettingsStore() = default;
 
+  // Writes are collected and reach the file or key together, by Commit: one
+  // store is one change, written (and synced) once, all or nothing.
   virtual void WriteText(std::string_view key, std::string_view value) = 0;
   virtual void WriteInteger(std::string_view key, std::int32_t value) = 0;
+  virtual void Commit() = 0;
   // current is the setting's present value in its stored form, for a store
   // in which a missing key leaves the setting as it is.
   virtual std::string ReadText(std::string_view key, std::string_view current) const = 0;
@@ -47,11 +51,12 @@ class IniSection final : public SettingsStore {
       : ini_(ini), writable_(&ini), section_(std::move(section)) {}
 
   void WriteText(std::string_view key, std::string_view value) override {
-    writable_->WriteString(section_, key, value);
+    pending_.push_back({std::string(key), std::string(value)});
   }
   void WriteInteger(std::string_view key, std::int32_t value) override {
     WriteText(key, std::to_string(value));
   }
+  void Commit() override { writable_->WriteStrings(section_, pending_); }
   std::string ReadText(std::string_view key, std::string_view current) const override {
     return ini_.ReadString(section_, key, current);
   }
@@ -65,6 +70,7 @@ class IniSection final : public SettingsStore {
   const IniFile& ini_;
   IniFile* writable_ = nullptr;
   std::string section_;
+  std::vector<IniEntry> pending_;
 };
 
 class RegistryValues final : public SettingsStore {
@@ -73,11 +79,12 @@ class RegistryValues final : public SettingsStore {
   explicit RegistryValues(RegistryKey& key) : key_(key), writable_(&key) {}
 
   void WriteText(std::string_view key, std::string_view value) override {
-    writable_->WriteString(key, value);
+    pending_.push_back({std::string(key), std::string(value)});
   }
   void WriteInteger(std::string_view key, std::int32_t value) override {
-    writable_->WriteInteger(key, value);
+    pending_.push_back({std::string(key), value});
   }
+  void Commit() override { writable_->WriteValues(pending_); }
   // A registry value has no default: missing text is empty text, and a
   // missing integer is the key's error.
   std::string ReadText(std::string_view key, std::string_view /*current*/) const override {
@@ -90,6 +97,7 @@ class RegistryValues final : public SettingsStore {
  private:
   const RegistryKey& key_;
   RegistryKey* writable_ = nullptr;
+  std::vector<RegistryValue> pending_;
 };
 
 constexpr std::int32_t kDefaultCustomBaudRate = 9600;
@@ -226,11 +234,13 @@ void Load(TCustomComPort& port, const SettingsStore& store) {
 void TCustomComPort::StoreToRegistry(RegistryKey& key) {
   RegistryValues store(key);
   Store(*this, store);
+  store.Commit();
 }
 
 void TCustomComPort::StoreToIni(IniFile& ini) {
   IniSection store(ini, Name());
   Store(*this, store);
+  store.Commit();
 }
 
 void TCustomComPort::LoadFromRegistry(const RegistryKey& key) {

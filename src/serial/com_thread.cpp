@@ -8,6 +8,13 @@
 #include "serial/delivery_call.h"
 
 namespace vornalite::serial {
+namespace {
+
+// The watch whose thread this is, so that a close made by one of its own
+// handlers (smNone) can tell that it must not wait for this thread's end.
+thread_local const TComThread* current_watch = nullptr;
+
+}  // namespace
 
 TComThread::TComThread(TCustomComPort& port, std::shared_ptr<DeliveryQueue> queue,
                        std::shared_ptr<PortNotifier> notifier)
@@ -22,8 +29,14 @@ TComThread::TComThread(TCustomComPort& port, std::shared_ptr<DeliveryQueue> queu
   thread_ = std::thread([this] { Body(); });
 }
 
+void TComThread::Start() noexcept {
+  started_.store(true, std::memory_order_release);
+  started_.notify_one();
+}
+
 TComThread::~TComThread() {
   stop_.Raise();
+  Start();  // a thread never started runs only to see the stop
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -35,10 +48,27 @@ TComThread::~TComThread() {
   thread_.join();
 }
 
+bool TComThread::IsCurrentThread() const noexcept {
+  return current_watch == this;
+}
+
+void TComThread::EndFromWithin() noexcept {
+  stop_.Raise();
+  EndWatch(/*stopped=*/true);
+  watch_ended_ = true;
+}
+
 void TComThread::Body() noexcept {
+  started_.wait(false, std::memory_order_acquire);
+  current_watch = this;
   bool stopped = false;
   try {
     for (;;) {
+      // A handler may have ended the watch and closed the device.
+      if (stop_.IsRaised()) {
+        stopped = true;
+        break;
+      }
       const LineWaitResult result = port_.line_.WaitEvent(stop_);
       if (result.stopped) {
         stopped = true;
@@ -52,7 +82,10 @@ void TComThread::Body() noexcept {
     // Ends the watch quietly: the port stays open and usable for transfers.
     error_ = std::current_exception();
   }
-  EndWatch(stopped);
+  if (!watch_ended_) {
+    EndWatch(stopped);
+  }
+  current_watch = nullptr;
   ended_.store(true, std::memory_order_release);
   queue_->Wake();
 }

@@ -28,8 +28,9 @@ struct PortNotifier {
 // thread, while the device is open.
 class TComThread {
  public:
-  // Sets the device's event mask from the port's Events and starts watching.
-  // std::system_error when no thread can be started; nothing runs then.
+  // Sets the device's event mask from the port's Events and makes the thread,
+  // which waits for Start before it watches. std::system_error when no
+  // thread can be started; nothing runs then.
   TComThread(TCustomComPort& port, std::shared_ptr<DeliveryQueue> queue,
              std::shared_ptr<PortNotifier> notifier);
   TComThread(const TComThread&) = delete;
@@ -42,6 +43,16 @@ class TComThread {
   // False once watching ended: stopped, or ended by an exception that left a
   // delivery (kept here, never shown).
   bool Running() const noexcept { return !ended_.load(std::memory_order_acquire); }
+
+  // Lets the thread watch; what the caller did before is seen by it.
+  void Start() noexcept;
+
+  // Whether the caller runs on this watch's thread (a handler under smNone).
+  bool IsCurrentThread() const noexcept;
+  // On this watch's thread only: ends the watch now, as a stop would (event
+  // mask cleared, input cleared); the thread ends once the running delivery
+  // returns. The object must then live on until another thread destroys it.
+  void EndFromWithin() noexcept;
 
   // The delivery routine for one wake-up's events, in the delivery order, on
   // the calling thread. With stop_when_closed, steps after a handler closed
@@ -67,7 +78,9 @@ class TComThread {
   std::mutex mutex_;
   bool stopping_ = false;                  // guarded by mutex_
   std::shared_ptr<DeliveryCall> awaited_;  // guarded by mutex_
+  std::atomic<bool> started_ = false;
   std::atomic<bool> ended_ = false;
+  bool watch_ended_ = false;  // this thread only: EndWatch already ran
   std::exception_ptr error_;  // what ended the watch, dropped with the object
   std::thread thread_;        // last: it starts once everything it uses exists
 };

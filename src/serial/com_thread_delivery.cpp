@@ -67,7 +67,8 @@ void TComThread::Deliver(TComEvents events) {
       DeliverThroughNotifier(events);
       break;
     case TSyncMethod::smNone:
-      DeliverEvents(port_, events, /*stop_when_closed=*/false);
+      // A handler that closed the port leaves nothing to deliver to.
+      DeliverEvents(port_, events, /*stop_when_closed=*/true);
       break;
   }
 }

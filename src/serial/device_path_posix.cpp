@@ -44,16 +44,20 @@ std::optional<std::string> ResolveDevicePath(std::string_view port) {
   }
   const std::string name = "COM" + std::to_string(*number);
   const char* directory = std::getenv("VORNALITE_PORTS");
-  if (directory != nullptr && *directory != '\0') {
-    const std::string entry = std::string(directory) + "/" + name;
-    struct stat info {};
-    // lstat, not stat: a link whose target has gone is still the configured
-    // device, and opening it should fail rather than fall back to another port.
-    if (::lstat(entry.c_str(), &info) == 0) {
-      return entry;
-    }
+  if (directory == nullptr || *directory == '\0') {
+    return "/dev/ttyS" + std::to_string(*number - 1);
   }
-  return "/dev/ttyS" + std::to_string(*number - 1);
+  // Once a ports directory is in use, its entries are the only COM names: an
+  // entry that vanished (its stand-in exited and took the link along) must
+  // fail like a missing device, never reach whatever on-board port has the
+  // number. lstat, not stat: a link whose target has gone is still the
+  // configured device, and opening it fails the same way.
+  const std::string entry = std::string(directory) + "/" + name;
+  struct stat info {};
+  if (::lstat(entry.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return entry;
 }
 
 }  // namespace vornalite::serial

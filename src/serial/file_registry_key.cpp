@@ -182,22 +182,26 @@ std::int32_t FileRegistryKey::ReadInteger(std::string_view name) const {
 }
 
 void FileRegistryKey::WriteString(std::string_view name, std::string_view value) {
-  Write(name, std::string(value));
+  const RegistryValue one{std::string(name), std::string(value)};
+  WriteValues(std::span(&one, 1));
 }
 
 void FileRegistryKey::WriteInteger(std::string_view name, std::int32_t value) {
-  Write(name, value);
+  const RegistryValue one{std::string(name), value};
+  WriteValues(std::span(&one, 1));
 }
 
-void FileRegistryKey::Write(std::string_view name, Value value) {
+void FileRegistryKey::WriteValues(std::span<const RegistryValue> values) {
   // The change is made on a copy, which replaces the values only once the
   // file holds it.
   Values next = values_;
-  const auto found = next.find(name);
-  if (found == next.end()) {
-    next.emplace(std::string(name), std::move(value));
-  } else {
-    found->second = std::move(value);
+  for (const RegistryValue& change : values) {
+    const auto found = next.find(change.name);
+    if (found == next.end()) {
+      next.emplace(change.name, change.value);
+    } else {
+      found->second = change.value;
+    }
   }
 
   std::string contents(kFormatLine);
@@ -214,7 +218,7 @@ void FileRegistryKey::Write(std::string_view name, Value value) {
     ReplaceFileContents(path_, contents);
   } catch (const std::system_error& error) {
     throw ERegistryError(
-        FormatMessage("Cannot write the registry file '%s': %s", {path_, error.code().message()}));
+        FormatMessage("Cannot write the registry file '%s': %s", {path_, error.what()}));
   }
   values_ = std::move(next);
 }

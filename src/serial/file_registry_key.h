@@ -34,6 +34,7 @@ class FileRegistryKey final : public RegistryKey {
   std::int32_t ReadInteger(std::string_view name) const override;
   void WriteString(std::string_view name, std::string_view value) override;
   void WriteInteger(std::string_view name, std::int32_t value) override;
+  void WriteValues(std::span<const RegistryValue> values) override;
 
  private:
   struct NameLess {
@@ -42,8 +43,6 @@ class FileRegistryKey final : public RegistryKey {
   };
   using Value = std::variant<std::string, std::int32_t>;
   using Values = std::map<std::string, Value, NameLess>;
-
-  void Write(std::string_view name, Value value);
 
   std::string path_;
   Values values_;

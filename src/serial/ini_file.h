@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace vornalite::serial {
 class EIniFileError : public Error {
  public:
   using Error::Error;
+};
+
+// One key and its value, for writing several at once.
+struct IniEntry {
+  std::string key;
+  std::string value;
 };
 
 // An INI file as its user sees it: string values by section and key. Section
@@ -30,6 +37,10 @@ class IniFile {
   // EIniFileError when it cannot be kept; the file then stays as it was.
   virtual void WriteString(std::string_view section, std::string_view key,
                            std::string_view value) = 0;
+  // Sets several keys of section, in order, as one change: all of them or,
+  // when one cannot be kept (EIniFileError), none. A file-backed object
+  // writes its file once for the whole change.
+  virtual void WriteStrings(std::string_view section, std::span<const IniEntry> entries) = 0;
 };
 
 }  // namespace vornalite::serial

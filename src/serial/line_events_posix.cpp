@@ -1,7 +1,9 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
+#include <utility>
 
 #include "serial/serial_line.h"
 #include "serial/serial_line_state_posix.h"
@@ -10,7 +12,7 @@ namespace vornalite::serial {
 namespace {
 
 // How often the wait looks again at state that the kernel cannot wake it for
-// (modem lines, counters, a queue that is neither empty nor growing). Long
+// (modem lines, counters, bytes arriving while others already wait). Long
 // enough to cost nothing, short against a human watching a device.
 constexpr int kRecheckMs = 50;
 
@@ -18,19 +20,30 @@ constexpr std::uint32_t kInputEvents = kLineEvRxChar | kLineEvRx80Full;
 constexpr std::uint32_t kStatusEvents =
     kLineEvCts | kLineEvDsr | kLineEvRlsd | kLineEvRing | kLineEvBreak | kLineEvErr;
 
-// The state the event wait compares. A device that has hung up answers its
-// status reads with EIO; that sets hung_up instead of failing the wait.
-SerialLine::State::Watch Look(const SerialLine::State& s, int fd, bool& hung_up) {
+// The state the event wait compares; the input side only when with_input,
+// else it stays as in the watch's previous look. A device that has hung up
+// answers its status reads with EIO; that sets hung_up instead of failing the
+// wait.
+SerialLine::State::Watch Look(SerialLine::State& s, int fd, bool with_input, bool& hung_up) {
   SerialLine::State::Watch now;
   {
     std::lock_guard lock(s.mutex);
     now.writes = s.writes_done;
+    if (!with_input) {
+      now.input = s.last.input;
+      now.arrived = s.last.arrived;
+    }
   }
   if (hung_up) {
     return now;  // the queues and lines of a hung-up device are gone
   }
   try {
-    now.input = posix::QueuedInput(fd);
+    if (with_input) {
+      std::lock_guard lock(s.input_mutex);
+      now.input = posix::QueuedInput(fd);
+      now.arrived = s.input_taken + now.input;
+      now.lowest_input = std::exchange(s.lowest_input, SIZE_MAX);
+    }
     now.output = posix::QueuedOutput(fd);
     if (s.has_modem_status) {
       now.counters = posix::ReadDriverCounters(fd);
@@ -41,7 +54,9 @@ SerialLine::State::Watch Look(const SerialLine::State& s, int fd, bool& hung_up)
       throw;
     }
     hung_up = true;
-    return SerialLine::State::Watch{0, 0, now.writes, {}, {}};
+    SerialLine::State::Watch gone;
+    gone.writes = now.writes;
+    return gone;
   }
   return now;
 }
@@ -49,7 +64,7 @@ SerialLine::State::Watch Look(const SerialLine::State& s, int fd, bool& hung_up)
 std::uint32_t Changes(const SerialLine::State::Watch& before, const SerialLine::State::Watch& now,
                       std::int32_t input_size) {
   std::uint32_t events = 0;
-  if (now.input > before.input || now.counters.rx != before.counters.rx) {
+  if (now.arrived > before.arrived || now.counters.rx != before.counters.rx) {
     events |= kLineEvRxChar;
   }
   if (now.output == 0 && (before.output > 0 || now.writes != before.writes)) {
@@ -78,7 +93,9 @@ std::uint32_t Changes(const SerialLine::State::Watch& before, const SerialLine::
   }
   if (input_size > 0) {
     const std::size_t threshold = static_cast<std::size_t>(input_size) * 8 / 10;
-    if (before.input < threshold && now.input >= threshold) {
+    // Also when reads took the queue below the mark and it filled up again
+    // between two looks.
+    if (now.input >= threshold && (before.input < threshold || now.lowest_input < threshold)) {
       events |= kLineEvRx80Full;
     }
   }
@@ -95,7 +112,9 @@ void SerialLine::SetEventMask(std::uint32_t mask) {
     std::lock_guard lock(s.mutex);
     hung_up = s.hung_up;
   }
-  const State::Watch now = Look(s, fd, hung_up);
+  // The input side keeps counting from the open: bytes that arrived before
+  // the watch began are still to be announced.
+  const State::Watch now = Look(s, fd, /*with_input=*/false, hung_up);
   s.write_done.Clear();
   std::lock_guard lock(s.mutex);
   s.event_mask = mask;
@@ -122,7 +141,7 @@ LineWaitResult SerialLine::WaitEvent(const StopSignal& stop) {
       before = s.last;
     }
     s.write_done.Clear();
-    const State::Watch now = Look(s, fd, hung_up);
+    const State::Watch now = Look(s, fd, /*with_input=*/true, hung_up);
     {
       std::lock_guard lock(s.mutex);
       s.last = now;

@@ -32,4 +32,13 @@ int ReadRate(int fd, std::uint32_t& rate) {
   return 0;
 }
 
+int ReadInputRate(int fd, std::uint32_t& rate) {
+  termios2 settings{};
+  if (::ioctl(fd, TCGETS2, &settings) != 0) {
+    return errno;
+  }
+  rate = settings.c_ispeed;
+  return 0;
+}
+
 }  // namespace vornalite::serial::posix

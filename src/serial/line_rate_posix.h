@@ -12,5 +12,7 @@ namespace vornalite::serial::posix {
 int SetArbitraryRate(int fd, std::uint32_t rate);
 // The output rate a terminal runs at, standard or not. Returns 0 or errno.
 int ReadRate(int fd, std::uint32_t& rate);
+// The same for the input rate.
+int ReadInputRate(int fd, std::uint32_t& rate);
 
 }  // namespace vornalite::serial::posix

@@ -178,6 +178,10 @@ int ApplyTerminalSettings(int fd, const LineSettings& s) {
   // A rate without a classic code goes through the arbitrary-rate call right
   // after; until then the line keeps a valid classic rate.
   const speed_t classic = code != B0 ? code : B38400;
+  // The classic calls set only the output rate's code. An input code left by
+  // an earlier arbitrary rate would keep the input at that rate; with none,
+  // the input follows the output.
+  t.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
   if (::cfsetispeed(&t, classic) != 0 || ::cfsetospeed(&t, classic) != 0) {
     return errno;
   }

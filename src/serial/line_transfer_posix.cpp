@@ -131,6 +131,23 @@ std::size_t SerialLine::Write(std::span<const std::byte> data, std::uint64_t abo
   const Deadline deadline = After(std::uint64_t{limits.write_total_multiplier} * data.size() +
                                   limits.write_total_constant);
   std::size_t done = 0;
+  // Tells the event wait that output may run empty, once the write ends in
+  // any way, but only when bytes went out: a write that sent nothing (held by
+  // XOFF until its time ran out) leaves nothing to drain.
+  struct AnnounceSent {
+    SerialLine::State& state;
+    const std::size_t& sent;
+    ~AnnounceSent() {
+      if (sent == 0) {
+        return;
+      }
+      {
+        std::lock_guard lock(state.mutex);
+        ++state.writes_done;
+      }
+      state.write_done.Raise();
+    }
+  } announce{s, done};
   while (done < data.size()) {
     const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
     if (written > 0) {
@@ -151,11 +168,6 @@ std::size_t SerialLine::Write(std::span<const std::byte> data, std::uint64_t abo
       break;
     }
   }
-  {
-    std::lock_guard lock(s.mutex);
-    ++s.writes_done;
-  }
-  s.write_done.Raise();
   return done;
 }
 
@@ -196,7 +208,16 @@ std::size_t SerialLine::Read(std::span<std::byte> buffer, std::uint64_t abort_co
   std::size_t got = 0;
   Deadline interval_end;
   while (got < buffer.size()) {
-    const ssize_t count = ::read(fd, buffer.data() + got, buffer.size() - got);
+    ssize_t count = 0;
+    int error = 0;
+    {
+      std::lock_guard lock(s.input_mutex);
+      count = ::read(fd, buffer.data() + got, buffer.size() - got);
+      error = errno;
+      if (count > 0) {
+        s.TookInput(static_cast<std::size_t>(count));
+      }
+    }
     if (count > 0) {
       std::size_t kept = static_cast<std::size_t>(count);
       if (drop_nul) {
@@ -211,16 +232,16 @@ std::size_t SerialLine::Read(std::span<std::byte> buffer, std::uint64_t abort_co
       }
       continue;
     }
-    if (count < 0 && errno == EINTR) {
+    if (count < 0 && error == EINTR) {
       continue;
     }
-    if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+    if (count == 0 || (error != EAGAIN && error != EWOULDBLOCK)) {
       // A terminal in non-blocking raw mode only reads nothing when hung up.
       // Bytes already read are handed out first; the next read reports it.
       if (got > 0) {
         break;
       }
-      posix::ThrowErrno(count == 0 ? EIO : errno, "read");
+      posix::ThrowErrno(count == 0 ? EIO : error, "read");
     }
     if (at_once) {
       break;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/error.h"
 
@@ -19,6 +21,12 @@ class ERegistryError : public Error {
 // value's name, for implementations of RegistryKey.
 ERegistryError RegistryDataMissing(std::string_view value_name);
 ERegistryError RegistryDataTypeInvalid(std::string_view value_name);
+
+// One named value, text or integer, for writing several at once.
+struct RegistryValue {
+  std::string name;
+  std::variant<std::string, std::int32_t> value;
+};
 
 // An open registry key: named values that each hold either text or a 32-bit
 // integer. Value names compare without regard to the case of ASCII letters.
@@ -40,6 +48,10 @@ class RegistryKey {
   // when the value cannot be kept; the key then stays as it was.
   virtual void WriteString(std::string_view name, std::string_view value) = 0;
   virtual void WriteInteger(std::string_view name, std::int32_t value) = 0;
+  // Replaces several values, in order, as one change: all of them or, when
+  // they cannot be kept (ERegistryError), none. A file-backed key writes its
+  // file once for the whole change.
+  virtual void WriteValues(std::span<const RegistryValue> values) = 0;
 };
 
 }  // namespace vornalite::serial

@@ -66,7 +66,8 @@ class SerialLine {
   // (multiplier x count + constant, none when both are 0) ends it early; the
   // count written is returned, also when short. ECANCELED when a purge
   // aborted it, or (with abort_count) when one came after that count was
-  // taken: then nothing is written.
+  // taken: then nothing is written. Only a write that sent bytes gives the
+  // event wait an output that runs empty.
   std::size_t Write(std::span<const std::byte> data);
   std::size_t Write(std::span<const std::byte> data, std::uint64_t abort_count);
   // Reads by the read time limits: interval all-ones with both totals 0
@@ -93,9 +94,11 @@ class SerialLine {
   void SetEventMask(std::uint32_t mask);
   // Blocks until a watched event happens or stop is raised. Changes are seen
   // against the line's state at the previous wake-up, so an event is reported
-  // once. The event character cannot be seen without consuming input on this
-  // system and is never reported. After the other end hung up the wait only
-  // ends by stop.
+  // once. Received bytes are counted as they arrive (read, cleared or still
+  // queued), so bytes that come while others are read are reported too, and
+  // so is a queue that reads took below 80 percent and that filled again. The event character
+  // cannot be seen without consuming input on this system and is never reported. After the other
+  // end hung up the wait only ends by stop.
   LineWaitResult WaitEvent(const StopSignal& stop);
 
   // Opaque: defined and used only by the platform layer.

@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "serial/device_path.h"
@@ -104,6 +106,15 @@ int SerialLine::State::RequireFd() const {
   return fd.get();
 }
 
+void SerialLine::State::TookInput(std::size_t count) noexcept {
+  input_taken += count;
+  int left = 0;
+  if (::ioctl(fd.get(), TIOCINQ, &left) != 0 || left < 0) {
+    left = 0;  // a device that cannot say has nothing left to fill up
+  }
+  lowest_input = std::min(lowest_input, static_cast<std::size_t>(left));
+}
+
 SerialLine::SerialLine() : state_(std::make_unique<State>()) {}
 
 SerialLine::~SerialLine() {
@@ -181,6 +192,11 @@ void SerialLine::Open(std::string_view port) {
   s.error_base = counters;
   s.transfers.clear();
   s.event_mask = 0;
+  {
+    std::lock_guard input_lock(s.input_mutex);
+    s.input_taken = 0;
+    s.lowest_input = SIZE_MAX;
+  }
   s.last = State::Watch{};
   s.last.counters = counters;
   s.last.lines = lines;
@@ -279,13 +295,18 @@ void SerialLine::Purge(std::uint32_t flags) {
       }
     }
   }
-  const bool tx = (flags & kPurgeTxClear) != 0;
-  const bool rx = (flags & kPurgeRxClear) != 0;
-  if (tx || rx) {
-    const int queue = tx && rx ? TCIOFLUSH : (tx ? TCOFLUSH : TCIFLUSH);
-    if (::tcflush(fd, queue) != 0) {
+  if ((flags & kPurgeTxClear) != 0 && ::tcflush(fd, TCOFLUSH) != 0) {
+    posix::ThrowErrno(errno, "tcflush");
+  }
+  if ((flags & kPurgeRxClear) != 0) {
+    // The cleared bytes count as taken, so that the event wait keeps telling
+    // new arrivals from old ones.
+    std::lock_guard lock(state_->input_mutex);
+    const std::size_t queued = posix::QueuedInput(fd);
+    if (::tcflush(fd, TCIFLUSH) != 0) {
       posix::ThrowErrno(errno, "tcflush");
     }
+    state_->TookInput(queued);
   }
 }
 

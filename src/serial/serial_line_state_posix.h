@@ -49,6 +49,13 @@ struct SerialLine::State {
   // What the event wait compares between two wake-ups.
   struct Watch {
     std::size_t input = 0;
+    // Bytes that ever reached the input queue since open: taken plus queued.
+    // Unlike the queue level it never falls, so arrivals that follow a read
+    // within one wake-up still show.
+    std::uint64_t arrived = 0;
+    // The lowest level the input queue was left at by a take since the
+    // previous look; SIZE_MAX when nothing was taken.
+    std::size_t lowest_input = SIZE_MAX;
     std::size_t output = 0;
     std::uint64_t writes = 0;
     posix::DriverCounters counters;
@@ -63,6 +70,14 @@ struct SerialLine::State {
   // Raised by each finished write, so that the event wait sees the output
   // queue run empty on devices that show no queue.
   StopSignal write_done;
+
+  // Held around every take from the input queue (a read, a flush) together
+  // with its accounting, and around the wait's look at the queue, so that the
+  // look never counts a byte both as taken and as queued.
+  mutable std::mutex input_mutex;
+  // Guarded by input_mutex.
+  std::uint64_t input_taken = 0;
+  std::size_t lowest_input = SIZE_MAX;
 
   mutable std::mutex mutex;
   // Guarded by mutex.
@@ -81,6 +96,8 @@ struct SerialLine::State {
   bool hung_up = false;
 
   int RequireFd() const;
+  // With input_mutex held, right after count bytes left the input queue.
+  void TookInput(std::size_t count) noexcept;
 };
 
 }  // namespace vornalite::serial

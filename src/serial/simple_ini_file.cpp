@@ -6,8 +6,10 @@
 #include <SimpleIni.h>
 
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/format.h"
 #include "serial/atomic_file.h"
@@ -68,39 +70,56 @@ std::string SimpleIniFile::ReadString(std::string_view section, std::string_view
 
 void SimpleIniFile::WriteString(std::string_view section, std::string_view key,
                                 std::string_view value) {
-  RequireKeepable(section, key, value);
-  const std::string section_name(section);
-  const std::string key_name(key);
-  CSimpleIniA& ini = document_->ini;
+  const IniEntry one{std::string(key), std::string(value)};
+  WriteStrings(section, std::span(&one, 1));
+}
 
-  // Kept to undo the change in memory when the file cannot take it, so that
-  // the object never shows what the disk does not hold.
-  const char* old_value = ini.GetValue(section_name.c_str(), key_name.c_str(), nullptr);
-  const std::optional<std::string> previous =
-      old_value ? std::optional<std::string>(old_value) : std::nullopt;
+void SimpleIniFile::WriteStrings(std::string_view section, std::span<const IniEntry> entries) {
+  for (const IniEntry& entry : entries) {
+    RequireKeepable(section, entry.key, entry.value);
+  }
+  const std::string section_name(section);
+  CSimpleIniA& ini = document_->ini;
   const bool section_existed = ini.GetSection(section_name.c_str()) != nullptr;
 
-  if (ini.SetValue(section_name.c_str(), key_name.c_str(), std::string(value).c_str()) < 0) {
-    throw EIniFileError(FormatMessage("Cannot write the INI file '%s'", {path_}));
-  }
+  // What each key held before, to undo the change in memory when the file
+  // cannot take it, so that the object never shows what the disk does not
+  // hold. Undone last to first, so that a key set twice gets its first value.
+  struct Previous {
+    const std::string* key;
+    std::optional<std::string> value;
+  };
+  std::vector<Previous> undo;
+  undo.reserve(entries.size());
+  const auto undo_all = [&] {
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+      if (it->value) {
+        ini.SetValue(section_name.c_str(), it->key->c_str(), it->value->c_str());
+      } else {
+        ini.Delete(section_name.c_str(), it->key->c_str(), /*bRemoveEmpty=*/!section_existed);
+      }
+    }
+  };
   try {
+    for (const IniEntry& entry : entries) {
+      const char* old_value = ini.GetValue(section_name.c_str(), entry.key.c_str(), nullptr);
+      undo.push_back(
+          {&entry.key, old_value ? std::optional<std::string>(old_value) : std::nullopt});
+      if (ini.SetValue(section_name.c_str(), entry.key.c_str(), entry.value.c_str()) < 0) {
+        throw EIniFileError(FormatMessage("Cannot write the INI file '%s'", {path_}));
+      }
+    }
     std::string contents;
     if (ini.Save(contents) < 0) {
       throw EIniFileError(FormatMessage("Cannot write the INI file '%s'", {path_}));
     }
     ReplaceFileContents(path_, contents);
+  } catch (const std::system_error& error) {
+    undo_all();
+    throw EIniFileError(FormatMessage("Cannot write the INI file '%s': %s", {path_, error.what()}));
   } catch (...) {
-    if (previous) {
-      ini.SetValue(section_name.c_str(), key_name.c_str(), previous->c_str());
-    } else {
-      ini.Delete(section_name.c_str(), key_name.c_str(), /*bRemoveEmpty=*/!section_existed);
-    }
-    try {
-      throw;
-    } catch (const std::system_error& error) {
-      throw EIniFileError(
-          FormatMessage("Cannot write the INI file '%s': %s", {path_, error.code().message()}));
-    }
+    undo_all();
+    throw;
   }
 }
 

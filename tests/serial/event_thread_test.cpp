@@ -1,16 +1,20 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "hang_guard.h"
+#include "port_test_support.h"
 #include "ports_directory.h"
 #include "serial/com_event_mask.h"
 #include "serial/com_port.h"
@@ -338,6 +342,131 @@ TEST_F(EventThreadTest, AHandlerThatClosesThePortDoesNotHoldTheClose) {
   ASSERT_TRUE(WaitForPosts(1));
   port.ClosePort();
   EXPECT_EQ(record.Notes(), (std::vector<std::string>{"BeforeClose", "RxChar", "AfterClose"}));
+}
+
+// Waits (on the calling thread) until the port holds count bytes.
+bool WaitForInput(const TCustomComPort& port, std::int32_t count) {
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    if (port.PendingInputCount() == count) {
+      return true;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+TEST_F(EventThreadTest, BytesArrivingWhileAHandlerReadsAreAnnouncedToo) {
+  // Each handler call reads some of what waits and has the far end send more
+  // before it returns, so that the next look finds the queue no fuller than
+  // the last announcement left it, or even emptier.
+  struct Step {
+    std::int32_t take;
+    const char* then_sent;
+  };
+  const Step steps[] = {
+      {5, "abc"},    // read all, new bytes: fewer wait than were announced
+      {0, "12345"},  // read nothing, more arrive
+      {5, "xyzuv"},  // read as many as arrive: the level stays where it was
+      {8, ""},
+  };
+  std::size_t step = 0;
+  port.OnRxChar = [&](TCustomComPort& sender, std::int32_t count) {
+    record.Note("RxChar " + std::to_string(count));
+    ASSERT_LT(step, std::size(steps));
+    const Step& s = steps[step++];
+    char buffer[16];
+    ASSERT_EQ(sender.ReadData(buffer, s.take), s.take);
+    pty.WriteMaster(s.then_sent);
+    ASSERT_TRUE(WaitForInput(
+        sender, count - s.take + static_cast<std::int32_t>(std::string_view(s.then_sent).size())));
+  };
+  port.OpenPort();
+  pty.WriteMaster("hello");
+  ASSERT_TRUE(PumpUntil([&] { return record.Count() == std::size(steps); }))
+      << ::testing::PrintToString(record.Notes());
+  EXPECT_EQ(record.Notes(),
+            (std::vector<std::string>{"RxChar 5", "RxChar 3", "RxChar 8", "RxChar 8"}));
+}
+
+TEST_F(EventThreadTest, AQueueReadBelowTheMarkAndFilledAgainIsAnnouncedAgain) {
+  port.SetEvents(TComEvents{TComEvent::evRx80Full});
+  port.Buffer().SetInputSize(100);  // the mark is at 80 bytes
+  int calls = 0;
+  port.OnRx80Full = [&](TCustomComPort& sender) {
+    record.Note("Rx80Full");
+    if (++calls == 1) {
+      char buffer[50];
+      ASSERT_EQ(sender.ReadData(buffer, 50), 50);
+      pty.WriteMaster(std::string(50, 'b'));
+      ASSERT_TRUE(WaitForInput(sender, 85));
+    }
+  };
+  port.OpenPort();
+  pty.WriteMaster(std::string(85, 'a'));
+  ASSERT_TRUE(PumpUntil([&] { return record.Count() == 2; }))
+      << ::testing::PrintToString(record.Notes());
+}
+
+TEST_F(EventThreadTest, AWriteThatSentNothingAnnouncesNoEmptyOutput) {
+  port.SetEvents(TComEvents{TComEvent::evRxChar, TComEvent::evTxEmpty});
+  port.FlowControl().SetXonXoffOut(true);
+  port.Timeouts().SetWriteTotalMultiplier(0);
+  port.Timeouts().SetWriteTotalConstant(50);
+  port.OnTxEmpty = [this](TCustomComPort&) { record.Note("TxEmpty"); };
+  port.OpenPort();
+
+  const auto seen = [this](const std::string& note) {
+    const std::vector<std::string> notes = record.Notes();
+    return std::find(notes.begin(), notes.end(), note) != notes.end();
+  };
+
+  // The far end stops the output; the byte after its XOFF shows it was seen.
+  pty.WriteMaster(
+      "\x13"
+      "a");
+  ASSERT_TRUE(PumpUntil([&] { return seen("RxChar 1"); }));
+  EXPECT_EQ(port.WriteData("x", 1), 0);
+
+  // It lets it go again. The look that finds the new byte comes after that
+  // write ended, so anything the write announced has come by then.
+  pty.WriteMaster(
+      "\x11"
+      "b");
+  ASSERT_TRUE(PumpUntil([&] { return seen("RxChar 2"); }));
+  const std::size_t before = record.Count();
+  EXPECT_EQ(port.WriteData("y", 1), 1);
+  ASSERT_TRUE(PumpUntil([&] { return record.Count() > before; }));
+  EXPECT_EQ(record.Notes(), (std::vector<std::string>{"RxChar 1", "RxChar 2", "TxEmpty"}));
+  EXPECT_EQ(pty.ReadMaster(1, 5s), "y");
+}
+
+TEST_F(EventThreadTest, AHandlerClosingItsPortEndsTheWatchUnderEverySyncMethod) {
+  const HangGuard guard("a handler closing its own port");
+  port.OnRxChar = [this](TCustomComPort& sender, std::int32_t) {
+    record.Note("RxChar");
+    sender.ClosePort();
+    record.Note(sender.Connected() ? "still open" : "closed");
+  };
+  for (TSyncMethod method :
+       {TSyncMethod::smNone, TSyncMethod::smThreadSync, TSyncMethod::smWindowSync}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    port.SetSyncMethod(method);
+    port.OpenPort();
+    pty.WriteMaster("x");
+    ASSERT_TRUE(PumpUntil([&] { return !port.Connected() && record.Count() == 2; }));
+    EXPECT_EQ(record.Notes(), (std::vector<std::string>{"RxChar", "closed"}));
+    EXPECT_FALSE(port.WatchingLineEvents());
+    EXPECT_TRUE(IsFree("COM1"));
+
+    // The port opens again and is watched as before. (While it is open, a
+    // handler on the monitoring thread may change it: only Connected may be
+    // asked meanwhile.)
+    record.Clear();
+    port.OpenPort();
+    pty.WriteMaster("y");
+    ASSERT_TRUE(PumpUntil([&] { return !port.Connected() && record.Count() == 2; }));
+    record.Clear();
+  }
 }
 
 }  // namespace

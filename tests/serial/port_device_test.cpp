@@ -1,7 +1,9 @@
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "serial/com_error.h"
 #include "serial/com_line_settings.h"
 #include "serial/com_port.h"
+#include "serial/line_rate_posix.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -79,12 +82,16 @@ TEST_F(PortDeviceTest, ASecondPortOnTheSameDeviceIsRefused) {
 }
 
 TEST_F(PortDeviceTest, AMissingDeviceRaisesCodeOneWithFileNotFoundAndStaysClosed) {
-  port.SetPort(ports.Entry("COM9"));
-  const EComPort error = ErrorOf([&] { port.OpenPort(); });
-  EXPECT_EQ(error.PortErrorCode(), 1);
-  EXPECT_EQ(error.SystemErrorCode(), 2);
-  EXPECT_STREQ(error.what(), "Unable to open com port (win error code: 2)");
-  EXPECT_FALSE(port.Connected());
+  ASSERT_EQ(::unlink(ports.Entry("COM4").c_str()), 0);  // its stand-in exited
+  for (const std::string& name : {ports.Entry("COM9"), std::string("COM9"), std::string("COM4")}) {
+    SCOPED_TRACE(name);
+    port.SetPort(name);
+    const EComPort error = ErrorOf([&] { port.OpenPort(); });
+    EXPECT_EQ(error.PortErrorCode(), 1);
+    EXPECT_EQ(error.SystemErrorCode(), 2);
+    EXPECT_STREQ(error.what(), "Unable to open com port (win error code: 2)");
+    EXPECT_FALSE(port.Connected());
+  }
 
   port.SetPort("COM3");
   port.OpenPort();
@@ -106,6 +113,44 @@ TEST_F(PortDeviceTest, ChangesWhileOpenReachTheDeviceAtOnce) {
   port.Timeouts().SetWriteTotalConstant(50);
   EXPECT_EQ(port.Line().Timeouts().write_total_constant, 50u);
   EXPECT_EQ(port.Line().ReadSettings(), BuildLineSettings(port));
+}
+
+// Both directions of the line, as the far end sees them.
+struct Rates {
+  std::uint32_t input = 0;
+  std::uint32_t output = 0;
+  friend bool operator==(const Rates&, const Rates&) = default;
+};
+
+Rates RatesSeenByMaster(const test::PtyPair& pty) {
+  Rates rates;
+  EXPECT_EQ(posix::ReadInputRate(pty.master_fd(), rates.input), 0);
+  EXPECT_EQ(posix::ReadRate(pty.master_fd(), rates.output), 0);
+  return rates;
+}
+
+TEST_F(PortDeviceTest, BothDirectionsFollowEveryRateChangeAlsoAfterACustomRate) {
+  struct Case {
+    TBaudRate first;
+    std::int32_t custom;
+    TBaudRate then;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {TBaudRate::brCustom, 2147483647, TBaudRate::br110, 110},
+      {TBaudRate::br256000, 9600, TBaudRate::br115200, 115200},
+      {TBaudRate::brCustom, 31250, TBaudRate::br256000, 256000},
+  };
+  port.OpenPort();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    port.SetCustomBaudRate(c.custom);
+    port.SetBaudRate(c.first);
+    const std::uint32_t first = BuildLineSettings(port).baud_rate;
+    EXPECT_EQ(RatesSeenByMaster(com3), (Rates{first, first}));
+    port.SetBaudRate(c.then);
+    EXPECT_EQ(RatesSeenByMaster(com3), (Rates{c.expected, c.expected}));
+  }
 }
 
 TEST_F(PortDeviceTest, ChangesWhileClosedReachTheDeviceAtTheNextOpen) {

@@ -103,16 +103,17 @@ class SerialLineTest : public ::testing::Test {
 
 // ---- Device names
 
-TEST_F(SerialLineTest, ComNamesResolveThroughThePortsDirectoryElseToOnBoardPorts) {
+TEST_F(SerialLineTest, WithThePortsDirectoryComNamesAreItsEntriesAndNothingElse) {
   ports.Link("COM5", ports.Entry("gone"));  // a link whose device vanished
   EXPECT_EQ(ResolveDevicePath("COM3"), ports.Entry("COM3"));
   EXPECT_EQ(ResolveDevicePath("com3"), ports.Entry("COM3"));
   EXPECT_EQ(ResolveDevicePath("COM5"), ports.Entry("COM5"));
-  EXPECT_EQ(ResolveDevicePath("COM4"), "/dev/ttyS3");
-  EXPECT_EQ(ResolveDevicePath("COM12"), "/dev/ttyS11");
   EXPECT_EQ(ResolveDevicePath("/dev/ttyUSB0"), "/dev/ttyUSB0");
   EXPECT_EQ(ResolveDevicePath("by-id/x"), "by-id/x");
-  for (const char* name : {"", "COM", "COM0", "COM01", "COM1a", "LPT1", "ttyS0", "COM12345"}) {
+  // Without an entry a COM name names no device: its stand-in may have exited
+  // and removed the link, and the list must not go to an on-board port.
+  for (const char* name :
+       {"COM4", "COM12", "", "COM", "COM0", "COM01", "COM1a", "LPT1", "ttyS0", "COM12345"}) {
     EXPECT_EQ(ResolveDevicePath(name), std::nullopt) << name;
   }
 }

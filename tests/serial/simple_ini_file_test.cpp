@@ -66,8 +66,15 @@ TEST_F(SimpleIniFileTest, AFailedWriteLeavesTheObjectAsTheFileIs) {
   std::filesystem::remove_all(sub);  // no temporary file can be made now
   EXPECT_NE(ErrorOf([&] { ini.WriteString("S", "Kept", "2"); }), "no error");
   EXPECT_NE(ErrorOf([&] { ini.WriteString("New", "Key", "v"); }), "no error");
+  // Several keys at once are undone together, a key set twice to its first value.
+  const IniEntry twice[] = {{"Kept", "2"}, {"Kept", "3"}, {"Fresh", "x"}};
+  EXPECT_NE(ErrorOf([&] { ini.WriteStrings("S", twice); }), "no error");
+  const IniEntry fresh[] = {{"A", "1"}, {"B", "2"}};
+  EXPECT_NE(ErrorOf([&] { ini.WriteStrings("New", fresh); }), "no error");
   EXPECT_EQ(ini.ReadString("S", "Kept", "-"), "1");
+  EXPECT_EQ(ini.ReadString("S", "Fresh", "-"), "-");
   EXPECT_EQ(ini.ReadString("New", "Key", "-"), "-");
+  EXPECT_EQ(ini.ReadString("New", "A", "-"), "-");
 }
 
 TEST_F(SimpleIniFileTest, AFileThatCannotBeReadIsAnError) {
