@@ -219,10 +219,33 @@ void TForm1::EditSatNames1Click() {
 }
 
 void TForm1::FormClose(TCloseAction& action) {
-  if (!session_.TransactionPending())
+  if (close_confirmed_ || !session_.TransactionPending())
     return;
-  if (!CurrentDialogs().AskYesNo(QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion)))
-    action = TCloseAction::caNone;
+  action = TCloseAction::caNone;
+  asking_ = true;
+  try {
+    close_questions_.push_back(
+        CurrentDialogs().AskYesNo(QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion),
+                                  [this](bool yes) { CloseQuestionAnswered(yes); }));
+  } catch (...) {
+    asking_ = false;
+    throw;
+  }
+  asking_ = false;
+  // Answered before the question was even returned.
+  if (close_confirmed_)
+    action = TCloseAction::caHide;
+}
+
+void TForm1::CloseQuestionAnswered(bool yes) {
+  if (!yes)
+    return;
+  close_confirmed_ = true;
+  // Questions left open would outlive the window and keep the program
+  // running.
+  close_questions_.clear();
+  if (!asking_)
+    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
