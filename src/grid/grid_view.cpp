@@ -87,6 +87,7 @@ void GridView::SetQueryModel(QueryModel* model) {
   connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &GridView::RememberExpanded);
   connect(model, &QAbstractItemModel::modelReset, this, &GridView::AfterReset);
   connect(model, &QAbstractItemModel::rowsInserted, this, &GridView::SpanGroupRows);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { removing_rows_ = false; });
   connect(model, &QAbstractItemModel::layoutChanged, this,
           [this] { SpanGroupRows({}, 0, model_->rowCount() - 1); });
   AfterReset();
@@ -163,10 +164,16 @@ void GridView::FollowQuery() {
   following_ = false;
 }
 
+void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  // Cleared once the rows are gone; the query then says where the focus goes.
+  removing_rows_ = true;
+  QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   // The base commits an open editor's value into the row first.
   QTreeView::currentChanged(current, previous);
-  if (following_ || model_ == nullptr)
+  if (following_ || removing_rows_ || model_ == nullptr)
     return;
   const auto row = model_->QueryRow(current);
   db::DbQuery& query = model_->Query();
@@ -353,14 +360,32 @@ void GridView::InsertAtFocus() {
 
 void GridView::DeleteFocused() {
   db::DbQuery& query = model_->Query();
-  const auto row = model_->QueryRow(currentIndex());
+  const QModelIndex focus = currentIndex();
+  const auto row = model_->QueryRow(focus);
   if (!row || !query.Active() || query.SuspendCount() > 0)
     return;
   if (confirm_delete_ && !confirm_delete_())
     return;
   if (*row != query.CurrentIndex())
     query.MoveToRow(*row);
+  const QPersistentModelIndex group = focus.parent();
+  const int group_place = group.row();
+  const int place_in_group = focus.row();
+  const int column = focus.column();
   query.DeleteRow();
+  // The focus goes to the row that now stands where the deleted one stood,
+  // or to the last one when the deleted row was last. In a group these are
+  // the group's rows; a group left empty is gone, and the group row that
+  // took its place gets the focus.
+  QModelIndex parent = group;
+  int place = place_in_group;
+  if (model_->Grouped() && !group.isValid())
+    place = group_place;
+  const int rows = model_->rowCount(parent);
+  if (rows == 0)
+    return;
+  const bool group_row = model_->Grouped() && !parent.isValid();
+  setCurrentIndex(model_->index(std::min(place, rows - 1), group_row ? 0 : column, parent));
 }
 
 void GridView::FocusChanged(QWidget* old, QWidget* now) {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/satellite_grid.h"
 #include "app/transponder_grid.h"
 #include "db/edit_session.h"
 #include "grid/bounded_spin_box.h"
@@ -34,7 +35,7 @@ const char* const kRows =
 class GridEditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeChannelDb(Db(), kRows);
+    MakeChannelDb(Db(), Rows());
     session_.Open();
     model_ =
         std::make_unique<grid::QueryModel>(session_.Transponders(), app::TransponderGridColumns(),
@@ -60,6 +61,7 @@ class GridEditingTest : public ::testing::Test {
     view_.expandAll();
   }
   void TearDown() override { view_.SetQueryModel(nullptr); }
+  virtual const char* Rows() const { return kRows; }
 
   std::string Db() const { return dir_.File("Vornalite.mdb"); }
   db::DbQuery& Query() { return session_.Transponders(); }
@@ -266,6 +268,73 @@ TEST_F(GridEditingTest, ARefusedPostIsReportedAndTheFocusStaysOnTheRow) {
   EXPECT_EQ(model_->QueryRow(view_.currentIndex()), 0u);
   EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
   EXPECT_EQ(Cell(0, 0, kName).data().toString(), "Kapali");
+}
+
+// Four transponders in one group, so that a deletion has rows on both sides.
+class GridDeletionTest : public GridEditingTest {
+ protected:
+  const char* Rows() const override {
+    return "INSERT INTO Satalites (ID, Name) VALUES (1, 'Astra'), (2, 'Hotbird'), (3, 'Türksat');"
+           "INSERT INTO Transponders VALUES (1, 4, 'Four', 11836, 'Hor', 27500);"
+           "INSERT INTO Transponders VALUES (1, 5, 'Five', 11953, 'Hor', 27500);"
+           "INSERT INTO Transponders VALUES (1, 6, 'Six', 12000, 'Ver', 27500);"
+           "INSERT INTO Transponders VALUES (1, 7, 'Seven', 12100, 'Ver', 27500);"
+           "INSERT INTO Transponders VALUES (3, 1, 'TRT', 11054, 'Ver', 30000);";
+  }
+  std::string FocusedName() {
+    return view_.currentIndex().siblingAtColumn(kName).data().toString().toStdString();
+  }
+  // The rows as the query holds them, deletions not saved yet included.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < Query().HeldRows(); ++row)
+      names.push_back(Query().CellValue(row, Query().FieldIndex("Name")).ToText());
+    return names;
+  }
+};
+
+TEST_F(GridDeletionTest, TheFocusStaysOnTheRowThatTookTheDeletedRowsPlace) {
+  confirm_answer_ = true;
+  Focus(0, 0, kName);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FocusedName(), "Five");
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FocusedName(), "Six");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "Seven", "TRT"}));
+
+  // The group's last row: the focus goes to the row before it, in its group.
+  Focus(0, 1, kName);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FocusedName(), "Six");
+  EXPECT_EQ(model_->QueryRow(view_.currentIndex()), Query().CurrentIndex());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "TRT"}));
+}
+
+TEST_F(GridDeletionTest, EscOnANewRowGivesTheFocusBackToTheRowItWasInsertedBefore) {
+  Focus(0, 1, kName);
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(Query().RowState(), db::QueryState::qsInserting);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(FocusedName(), "Five");
+  EXPECT_EQ(model_->QueryRow(view_.currentIndex()), Query().CurrentIndex());
+}
+
+TEST_F(GridDeletionTest, AFlatGridKeepsTheFocusInPlaceToo) {
+  grid::QueryModel flat(session_.Satalites(), app::SatelliteGridColumns(), std::nullopt);
+  grid::GridView view;
+  view.SetQueryModel(&flat);
+  view.SetDeleteConfirmation([] { return true; });
+  view.show();
+  view.setCurrentIndex(flat.index(0, 0));
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_Delete);
+  EXPECT_EQ(view.currentIndex().data().toString().toStdString(), "Hotbird");
+  QTest::keyClick(&view, Qt::Key_Delete);
+  EXPECT_EQ(view.currentIndex().data().toString().toStdString(), "Türksat");
+  ASSERT_EQ(session_.Satalites().HeldRows(), 1u);
+  EXPECT_EQ(session_.Satalites().CellValue(0, session_.Satalites().FieldIndex("Name")).ToText(),
+            "Türksat");
+  view.SetQueryModel(nullptr);
 }
 
 }  // namespace
