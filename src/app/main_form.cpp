@@ -200,14 +200,17 @@ void TForm1::btnSaveClick() {
 }
 
 void TForm1::EditSatNames1Click() {
-  if (session_.Connection().ChangesPosted()) {
+  // A refused post changed nothing yet keeps the write lock: that too must
+  // be rolled back before the editor can write.
+  db::DbConnection& connection = session_.Connection();
+  if (connection.ChangesPosted() || connection.HoldsWriteLock()) {
     if (!CurrentDialogs().AskYesNoDefaultNo(QStringLiteral("UYARI"),
                                             QString::fromUtf8(kDiscardQuestion)))
       return;
     // The reconnect below discards these changes anyway, and while this
     // connection holds them the engine lets no other connection write: the
     // editor could not store a single name.
-    session_.Connection().RollbackTransaction();
+    connection.RollbackTransaction();
   }
   auto editor = std::make_unique<TFSatEdit>(this);
   // Its modal result means nothing here: every way of closing it is the same.
