@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 #include "core/error.h"
@@ -19,7 +22,7 @@ GridView::GridView(QWidget* parent) : QTreeView(parent) {
   setAllColumnsShowFocus(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  // A click into the focused row's cell or typing opens the cell's editor.
+  // Typing opens the cell's editor; a click opens it too (mousePressEvent).
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   setDragEnabled(false);
@@ -80,7 +83,12 @@ void GridView::SetQueryModel(QueryModel* model) {
     return;
   model->SetErrorHandler(on_error_);
   InstallDelegates();
-  setRootIsDecorated(model->Grouped());
+  // Qt would draw the expand arrows in an indentation taken from the first
+  // column, and indent the grouped rows by more than a narrow first column
+  // holds. The group rows draw their arrows themselves instead, and the
+  // data rows keep their columns whole.
+  setIndentation(0);
+  setRootIsDecorated(false);
   setItemsExpandable(model->Grouped());
   ApplyColumns();
   connect(model, &QueryModel::QueryRowMoved, this, &GridView::FollowQuery);
@@ -253,6 +261,38 @@ bool GridView::EditorRefusesToClose() const {
   return editor != nullptr && delegate != nullptr && delegate->Refusal(editor).has_value();
 }
 
+int GridView::ArrowWidth() const {
+  return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+}
+
+bool GridView::OnGroupArrow(const QModelIndex& index, const QPoint& point) const {
+  if (model_ == nullptr || !model_->IsGroupRow(index))
+    return false;
+  const int left = visualRect(index).left();
+  return point.x() >= left && point.x() < left + ArrowWidth();
+}
+
+void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+  if (model_ == nullptr || !model_->IsGroupRow(index)) {
+    QTreeView::drawRow(painter, option, index);
+    return;
+  }
+  // The group's text moves right to make room for its arrow.
+  const int arrow = ArrowWidth();
+  painter->save();
+  painter->translate(arrow, 0);
+  QTreeView::drawRow(painter, option, index);
+  painter->restore();
+  QStyleOption branch;
+  branch.initFrom(this);
+  branch.rect = QRect(visualRect(index).left(), option.rect.top(), arrow, option.rect.height());
+  branch.state = QStyle::State_Item | QStyle::State_Children;
+  if (isExpanded(index))
+    branch.state |= QStyle::State_Open;
+  style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
   // The refusal was reported when the editor lost the focus to this click;
   // the editor stays, and so does the focus on its row.
@@ -260,7 +300,20 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  const QModelIndex pressed = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && OnGroupArrow(pressed, event->position().toPoint())) {
+    setExpanded(pressed, !isExpanded(pressed));
+    event->accept();
+    return;
+  }
   QTreeView::mousePressEvent(event);
+  // A click into a cell opens its editor at once, also in a row that was not
+  // focused (Qt would only select that row). When the row left behind could
+  // not be posted, the focus went back to it and nothing opens.
+  if (event->button() == Qt::LeftButton && model_ != nullptr && pressed.isValid() &&
+      pressed == currentIndex() && state() != QAbstractItemView::EditingState &&
+      (model_->flags(pressed) & Qt::ItemIsEditable))
+    edit(pressed, QAbstractItemView::AllEditTriggers, event);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

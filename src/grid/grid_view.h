@@ -60,11 +60,15 @@ class GridView : public QTreeView {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
  private:
   void Report(std::exception_ptr error);
+  int ArrowWidth() const;
+  bool OnGroupArrow(const QModelIndex& index, const QPoint& point) const;
   template <typename F>
   void Try(F&& action);
   void InstallDelegates();

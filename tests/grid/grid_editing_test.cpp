@@ -6,10 +6,12 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <exception>
 #include <memory>
+#include <set>
 
 #include "app/satellite_grid.h"
 #include "app/transponder_grid.h"
@@ -268,6 +270,53 @@ TEST_F(GridEditingTest, ARefusedPostIsReportedAndTheFocusStaysOnTheRow) {
   EXPECT_EQ(model_->QueryRow(view_.currentIndex()), 0u);
   EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
   EXPECT_EQ(Cell(0, 0, kName).data().toString(), "Kapali");
+}
+
+TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRowsTheArrow) {
+  const QModelIndex id = Cell(0, 1, kId);
+  const QRect cell = view_.visualRect(id);
+  EXPECT_EQ(cell.left(), view_.header()->sectionViewportPosition(kId));
+  EXPECT_EQ(cell.width(), 21);
+  // Something is drawn there: the ID's digit on the white of the row.
+  const QImage image = view_.viewport()->grab(cell).toImage();
+  ASSERT_FALSE(image.isNull());
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 1u) << "the ID cell is blank";
+
+  // A click on the group row's arrow folds the group and unfolds it again.
+  const QModelIndex group = model_->index(0, 0);
+  const QPoint arrow = view_.visualRect(group).topLeft() + QPoint(4, 4);
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, arrow);
+  EXPECT_FALSE(view_.isExpanded(group));
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, arrow);
+  EXPECT_TRUE(view_.isExpanded(group));
+}
+
+TEST_F(GridEditingTest, AClickIntoACellOpensItsEditorAndPostsTheRowLeft) {
+  Focus(0, 0, kFrequency);
+  Type("12000");
+  Key(Qt::Key_Return);
+  const struct {
+    int group, row;
+    Col column;
+    bool opens;
+  } clicks[] = {{1, 1, kFrequency, true}, {1, 1, kName, true}, {1, 1, kId, false}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.column);
+    const QModelIndex cell = Cell(c.group, c.row, c.column);
+    QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, view_.visualRect(cell).center());
+    EXPECT_EQ(view_.currentIndex(), cell);
+    if (c.opens)
+      EXPECT_NE(view_.indexWidget(cell), nullptr) << "no editor";
+    else
+      EXPECT_EQ(Editor(), nullptr);
+  }
+  EXPECT_EQ(Cell(0, 0, kFrequency).data().toString(), "12000");
+  session_.Save();
+  EXPECT_EQ(Stored("Frequency")[0], "12000");
 }
 
 // Four transponders in one group, so that a deletion has rows on both sides.
