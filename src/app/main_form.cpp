@@ -149,6 +149,7 @@ void TForm1::BuildPanel(QWidget& panel) {
   for (int n = 1; n <= 12; ++n)
     cmbComports_->addItem(QStringLiteral("COM%1").arg(n));
   cmbComports_->setCurrentIndex(0);
+  cmbComports_->setMaxVisibleItems(12);
   cmbComports_->setEditable(false);
   cmbComports_->move(4, 8);
   cmbComports_->resize(93, cmbComports_->sizeHint().height());
