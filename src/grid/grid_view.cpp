@@ -284,10 +284,10 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
   painter->translate(arrow, 0);
   QTreeView::drawRow(painter, option, index);
   painter->restore();
-  QStyleOption branch;
-  branch.initFrom(this);
+  QStyleOptionViewItem branch;
+  initViewItemOption(&branch);
   branch.rect = QRect(visualRect(index).left(), option.rect.top(), arrow, option.rect.height());
-  branch.state = QStyle::State_Item | QStyle::State_Children;
+  branch.state |= QStyle::State_Item | QStyle::State_Children;
   if (isExpanded(index))
     branch.state |= QStyle::State_Open;
   style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "app/office11_style.h"
 #include "app/satellite_grid.h"
 #include "app/transponder_grid.h"
 #include "db/edit_session.h"
@@ -272,23 +273,31 @@ TEST_F(GridEditingTest, ARefusedPostIsReportedAndTheFocusStaysOnTheRow) {
   EXPECT_EQ(Cell(0, 0, kName).data().toString(), "Kapali");
 }
 
-TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRowsTheArrow) {
-  const QModelIndex id = Cell(0, 1, kId);
-  const QRect cell = view_.visualRect(id);
-  EXPECT_EQ(cell.left(), view_.header()->sectionViewportPosition(kId));
-  EXPECT_EQ(cell.width(), 21);
-  // Something is drawn there: the ID's digit on the white of the row.
-  const QImage image = view_.viewport()->grab(cell).toImage();
-  ASSERT_FALSE(image.isNull());
+// How many colours are drawn in a part of the grid: 1 when it is blank.
+int Colours(QWidget& viewport, const QRect& part) {
+  const QImage image = viewport.grab(part).toImage();
   std::set<QRgb> colours;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       colours.insert(image.pixel(x, y));
-  EXPECT_GT(colours.size(), 1u) << "the ID cell is blank";
+  return static_cast<int>(colours.size());
+}
 
-  // A click on the group row's arrow folds the group and unfolds it again.
-  const QModelIndex group = model_->index(0, 0);
-  const QPoint arrow = view_.visualRect(group).topLeft() + QPoint(4, 4);
+TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRowsTheArrow) {
+  view_.setStyleSheet(app::Office11GridStyle());  // as the windows draw it
+  const QModelIndex id = Cell(0, 1, kId);
+  const QRect cell = view_.visualRect(id);
+  EXPECT_EQ(cell.left(), view_.header()->sectionViewportPosition(kId));
+  EXPECT_EQ(cell.width(), 21);
+  EXPECT_GT(Colours(*view_.viewport(), cell), 1) << "the ID cell is blank";
+
+  // The group row's arrow is drawn, and a click on it folds the group and
+  // unfolds it again.
+  const QModelIndex group = model_->index(1, 0);
+  const QRect row = view_.visualRect(group);
+  EXPECT_GT(Colours(*view_.viewport(), QRect(row.topLeft(), QSize(row.height(), row.height()))), 1)
+      << "no arrow";
+  const QPoint arrow = row.topLeft() + QPoint(4, 4);
   QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, arrow);
   EXPECT_FALSE(view_.isExpanded(group));
   QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, arrow);
