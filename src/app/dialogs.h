@@ -11,6 +11,8 @@ namespace vornalite::app {
 class OpenQuestion {
  public:
   virtual ~OpenQuestion() = default;
+  // False once the question has been answered.
+  virtual bool IsOpen() const { return false; }
 };
 
 // Every message box the program shows goes through here, so that tests can

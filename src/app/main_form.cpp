@@ -226,6 +226,7 @@ void TForm1::FormClose(TCloseAction& action) {
   if (close_confirmed_ || !session_.TransactionPending())
     return;
   action = TCloseAction::caNone;
+  std::erase_if(close_questions_, [](const auto& question) { return !question->IsOpen(); });
   asking_ = true;
   try {
     close_questions_.push_back(

@@ -30,6 +30,7 @@ class MessageBoxQuestion : public OpenQuestion {
     QObject::disconnect(answer_);
     box_->hide();
   }
+  bool IsOpen() const override { return box_->isVisible(); }
 
  private:
   QMetaObject::Connection answer_;
