@@ -1,17 +1,32 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace vornalite::app {
+
+// A question still on the screen. Letting go of it takes it away
+// unanswered.
+class OpenQuestion {
+ public:
+  virtual ~OpenQuestion() = default;
+  // False once the question has been answered.
+  virtual bool IsOpen() const { return false; }
+};
 
 // Every message box the program shows goes through here, so that tests can
 // answer them without a real modal box.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // A question with Yes and No, Yes the default, no icon, owned by no window:
-  // the windows stay usable while it is shown. True only for Yes.
-  virtual bool AskYesNo(const QString& caption, const QString& text) = 0;
+  // A question with Yes and No, Yes the default, no icon, owned by no window.
+  // It does not wait: the windows stay usable while it is shown, so the user
+  // may raise further questions meanwhile. answered runs once the user has
+  // answered (true only for Yes), perhaps before this returns; it does not
+  // run for a question taken away unanswered.
+  virtual std::unique_ptr<OpenQuestion> AskYesNo(const QString& caption, const QString& text,
+                                                 std::function<void(bool yes)> answered) = 0;
   // A warning before something is thrown away: Yes and No, No the default, so
   // that a hasty Enter keeps the user's work; no icon; every window waits.
   // True only for Yes.

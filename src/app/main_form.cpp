@@ -150,6 +150,7 @@ void TForm1::BuildPanel(QWidget& panel) {
   for (int n = 1; n <= 12; ++n)
     cmbComports_->addItem(QStringLiteral("COM%1").arg(n));
   cmbComports_->setCurrentIndex(0);
+  cmbComports_->setMaxVisibleItems(12);
   cmbComports_->setEditable(false);
   cmbComports_->move(4, 8);
   cmbComports_->resize(93, cmbComports_->sizeHint().height());
@@ -205,14 +206,17 @@ void TForm1::btnSaveClick() {
 }
 
 void TForm1::EditSatNames1Click() {
-  if (session_.Connection().ChangesPosted()) {
+  // A refused post changed nothing yet keeps the write lock: that too must
+  // be rolled back before the editor can write.
+  db::DbConnection& connection = session_.Connection();
+  if (connection.ChangesPosted() || connection.HoldsWriteLock()) {
     if (!CurrentDialogs().AskYesNoDefaultNo(QStringLiteral("UYARI"),
                                             QString::fromUtf8(kDiscardQuestion)))
       return;
     // The reconnect below discards these changes anyway, and while this
     // connection holds them the engine lets no other connection write: the
     // editor could not store a single name.
-    session_.Connection().RollbackTransaction();
+    connection.RollbackTransaction();
   }
   auto editor = std::make_unique<TFSatEdit>(this);
   // Its modal result means nothing here: every way of closing it is the same.
@@ -224,10 +228,34 @@ void TForm1::EditSatNames1Click() {
 }
 
 void TForm1::FormClose(TCloseAction& action) {
-  if (!session_.TransactionPending())
+  if (close_confirmed_ || !session_.TransactionPending())
     return;
-  if (!CurrentDialogs().AskYesNo(QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion)))
-    action = TCloseAction::caNone;
+  action = TCloseAction::caNone;
+  std::erase_if(close_questions_, [](const auto& question) { return !question->IsOpen(); });
+  asking_ = true;
+  try {
+    close_questions_.push_back(
+        CurrentDialogs().AskYesNo(QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion),
+                                  [this](bool yes) { CloseQuestionAnswered(yes); }));
+  } catch (...) {
+    asking_ = false;
+    throw;
+  }
+  asking_ = false;
+  // Answered before the question was even returned.
+  if (close_confirmed_)
+    action = TCloseAction::caHide;
+}
+
+void TForm1::CloseQuestionAnswered(bool yes) {
+  if (!yes)
+    return;
+  close_confirmed_ = true;
+  // Questions left open would outlive the window and keep the program
+  // running.
+  close_questions_.clear();
+  if (!asking_)
+    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

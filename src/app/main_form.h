@@ -2,8 +2,10 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 #include "app/close_action.h"
+#include "app/dialogs.h"
 #include "app/progress_bar_indicator.h"
 #include "db/edit_session.h"
 #include "serial/com_port.h"
@@ -39,7 +41,8 @@ class TForm1 : public QMainWindow {
   grid::QueryModel& GridModel() { return *grid_model_; }
 
   // The event handlers; each throws on failure, and whoever raised the event
-  // hands the failure to the general error display.
+  // hands the failure to the general error display. FormClose keeps the
+  // window open while its question waits for an answer; a Yes closes it.
   void FormCreate();
   void ConnectionBeforeConnect();
   void TranspondersAfterOpen();
@@ -56,6 +59,7 @@ class TForm1 : public QMainWindow {
   void BuildMenu();
   void BuildPanel(QWidget& panel);
   void ConfigureComPort();
+  void CloseQuestionAnswered(bool yes);
 
   // Members go in reverse order of their destruction: the progress and the
   // grid's model let go of the queries first, then the port closes, then the
@@ -76,6 +80,13 @@ class TForm1 : public QMainWindow {
   QProgressBar* ProgressBar1_ = nullptr;
   QStatusBar* StatusBar1_ = nullptr;
   std::unique_ptr<ProgressBarIndicator> progress_;
+
+  // Every close request asks anew, also while earlier questions are still
+  // open; the first Yes among them closes the window and takes the others
+  // away.
+  std::vector<std::unique_ptr<OpenQuestion>> close_questions_;
+  bool asking_ = false;
+  bool close_confirmed_ = false;
 };
 
 }  // namespace vornalite::app

@@ -1,23 +1,51 @@
 #include "app/message_box_dialogs.h"
 
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace vornalite::app {
+namespace {
 
-bool MessageBoxDialogs::AskYesNo(const QString& caption, const QString& text) {
-  // Not modal: the main window stays usable, and a second close request
-  // while the first question is open asks again. A nested loop waits for
-  // this box's own answer.
-  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::Yes);
-  box.setWindowModality(Qt::NonModal);
-  QEventLoop wait;
-  QObject::connect(&box, &QMessageBox::finished, &wait, &QEventLoop::quit);
-  box.show();
-  wait.exec();
-  return box.clickedButton() == box.button(QMessageBox::Yes);
+// The box may be taken away from inside its own answer, so it goes once the
+// event loop is back.
+struct DeleteLater {
+  void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+class MessageBoxQuestion : public OpenQuestion {
+ public:
+  MessageBoxQuestion(const QString& caption, const QString& text,
+                     std::function<void(bool yes)> answered)
+      : box_(new QMessageBox(QMessageBox::NoIcon, caption, text,
+                             QMessageBox::Yes | QMessageBox::No)) {
+    box_->setDefaultButton(QMessageBox::Yes);
+    box_->setWindowModality(Qt::NonModal);
+    QMessageBox* box = box_.get();
+    answer_ =
+        QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)] {
+          answered(box->clickedButton() == box->button(QMessageBox::Yes));
+        });
+    box_->show();
+  }
+  ~MessageBoxQuestion() override {
+    QObject::disconnect(answer_);
+    box_->hide();
+  }
+  bool IsOpen() const override { return box_->isVisible(); }
+
+ private:
+  QMetaObject::Connection answer_;
+  std::unique_ptr<QMessageBox, DeleteLater> box_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenQuestion> MessageBoxDialogs::AskYesNo(const QString& caption,
+                                                          const QString& text,
+                                                          std::function<void(bool yes)> answered) {
+  // Not waiting in a loop of its own: a nested loop would take a second
+  // close request of the window as already granted while the first question
+  // is open.
+  return std::make_unique<MessageBoxQuestion>(caption, text, std::move(answered));
 }
 
 bool MessageBoxDialogs::AskYesNoDefaultNo(const QString& caption, const QString& text) {

@@ -7,7 +7,8 @@ namespace vornalite::app {
 // The dialogs as real message boxes.
 class MessageBoxDialogs : public Dialogs {
  public:
-  bool AskYesNo(const QString& caption, const QString& text) override;
+  std::unique_ptr<OpenQuestion> AskYesNo(const QString& caption, const QString& text,
+                                         std::function<void(bool yes)> answered) override;
   bool AskYesNoDefaultNo(const QString& caption, const QString& text) override;
   void ShowError(const QString& caption, const QString& text) override;
   bool Confirm(const QString& caption, const QString& text) override;

@@ -55,6 +55,9 @@ class DbConnection {
   // True when a row was posted or deleted through this connection since the
   // outermost transaction began; the windows ask it before discarding edits.
   bool ChangesPosted() const;
+  // True while this connection keeps other connections from writing, which
+  // also a refused post inside the transaction leaves behind.
+  bool HoldsWriteLock() const { return engine_.HoldsWriteLock(); }
 
   Engine& GetEngine() { return engine_; }
 

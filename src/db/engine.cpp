@@ -491,4 +491,8 @@ std::int64_t Engine::LastInsertRowid() const {
   return sqlite3_last_insert_rowid(Handle());
 }
 
+bool Engine::HoldsWriteLock() const {
+  return db_ != nullptr && sqlite3_txn_state(db_.get(), nullptr) == SQLITE_TXN_WRITE;
+}
+
 }  // namespace vornalite::db

@@ -112,6 +112,9 @@ class Engine {
   void CommitTrans();
   void RollbackTrans();
   int Level() const { return level_; }
+  // Whether the engine really holds the file's write lock: a write that it
+  // refused inside a transaction keeps the lock although it changed nothing.
+  bool HoldsWriteLock() const;
 
   Statement Prepare(std::string_view sql);
   void Execute(std::string_view sql);

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 #include "core/error.h"
@@ -19,7 +22,7 @@ GridView::GridView(QWidget* parent) : QTreeView(parent) {
   setAllColumnsShowFocus(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  // A click into the focused row's cell or typing opens the cell's editor.
+  // Typing opens the cell's editor; a click opens it too (mousePressEvent).
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   setDragEnabled(false);
@@ -80,13 +83,19 @@ void GridView::SetQueryModel(QueryModel* model) {
     return;
   model->SetErrorHandler(on_error_);
   InstallDelegates();
-  setRootIsDecorated(model->Grouped());
+  // Qt would draw the expand arrows in an indentation taken from the first
+  // column, and indent the grouped rows by more than a narrow first column
+  // holds. The group rows draw their arrows themselves instead, and the
+  // data rows keep their columns whole.
+  setIndentation(0);
+  setRootIsDecorated(false);
   setItemsExpandable(model->Grouped());
   ApplyColumns();
   connect(model, &QueryModel::QueryRowMoved, this, &GridView::FollowQuery);
   connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &GridView::RememberExpanded);
   connect(model, &QAbstractItemModel::modelReset, this, &GridView::AfterReset);
   connect(model, &QAbstractItemModel::rowsInserted, this, &GridView::SpanGroupRows);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { removing_rows_ = false; });
   connect(model, &QAbstractItemModel::layoutChanged, this,
           [this] { SpanGroupRows({}, 0, model_->rowCount() - 1); });
   AfterReset();
@@ -163,10 +172,16 @@ void GridView::FollowQuery() {
   following_ = false;
 }
 
+void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  // Cleared once the rows are gone; the query then says where the focus goes.
+  removing_rows_ = true;
+  QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   // The base commits an open editor's value into the row first.
   QTreeView::currentChanged(current, previous);
-  if (following_ || model_ == nullptr)
+  if (following_ || removing_rows_ || model_ == nullptr)
     return;
   const auto row = model_->QueryRow(current);
   db::DbQuery& query = model_->Query();
@@ -246,6 +261,38 @@ bool GridView::EditorRefusesToClose() const {
   return editor != nullptr && delegate != nullptr && delegate->Refusal(editor).has_value();
 }
 
+int GridView::ArrowWidth() const {
+  return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+}
+
+bool GridView::OnGroupArrow(const QModelIndex& index, const QPoint& point) const {
+  if (model_ == nullptr || !model_->IsGroupRow(index))
+    return false;
+  const int left = visualRect(index).left();
+  return point.x() >= left && point.x() < left + ArrowWidth();
+}
+
+void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+  if (model_ == nullptr || !model_->IsGroupRow(index)) {
+    QTreeView::drawRow(painter, option, index);
+    return;
+  }
+  // The group's text moves right to make room for its arrow.
+  const int arrow = ArrowWidth();
+  painter->save();
+  painter->translate(arrow, 0);
+  QTreeView::drawRow(painter, option, index);
+  painter->restore();
+  QStyleOptionViewItem branch;
+  initViewItemOption(&branch);
+  branch.rect = QRect(visualRect(index).left(), option.rect.top(), arrow, option.rect.height());
+  branch.state |= QStyle::State_Item | QStyle::State_Children;
+  if (isExpanded(index))
+    branch.state |= QStyle::State_Open;
+  style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
   // The refusal was reported when the editor lost the focus to this click;
   // the editor stays, and so does the focus on its row.
@@ -253,7 +300,20 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  const QModelIndex pressed = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && OnGroupArrow(pressed, event->position().toPoint())) {
+    setExpanded(pressed, !isExpanded(pressed));
+    event->accept();
+    return;
+  }
   QTreeView::mousePressEvent(event);
+  // A click into a cell opens its editor at once, also in a row that was not
+  // focused (Qt would only select that row). When the row left behind could
+  // not be posted, the focus went back to it and nothing opens.
+  if (event->button() == Qt::LeftButton && model_ != nullptr && pressed.isValid() &&
+      pressed == currentIndex() && state() != QAbstractItemView::EditingState &&
+      (model_->flags(pressed) & Qt::ItemIsEditable))
+    edit(pressed, QAbstractItemView::AllEditTriggers, event);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
@@ -353,14 +413,32 @@ void GridView::InsertAtFocus() {
 
 void GridView::DeleteFocused() {
   db::DbQuery& query = model_->Query();
-  const auto row = model_->QueryRow(currentIndex());
+  const QModelIndex focus = currentIndex();
+  const auto row = model_->QueryRow(focus);
   if (!row || !query.Active() || query.SuspendCount() > 0)
     return;
   if (confirm_delete_ && !confirm_delete_())
     return;
   if (*row != query.CurrentIndex())
     query.MoveToRow(*row);
+  const QPersistentModelIndex group = focus.parent();
+  const int group_place = group.row();
+  const int place_in_group = focus.row();
+  const int column = focus.column();
   query.DeleteRow();
+  // The focus goes to the row that now stands where the deleted one stood,
+  // or to the last one when the deleted row was last. In a group these are
+  // the group's rows; a group left empty is gone, and the group row that
+  // took its place gets the focus.
+  QModelIndex parent = group;
+  int place = place_in_group;
+  if (model_->Grouped() && !group.isValid())
+    place = group_place;
+  const int rows = model_->rowCount(parent);
+  if (rows == 0)
+    return;
+  const bool group_row = model_->Grouped() && !parent.isValid();
+  setCurrentIndex(model_->index(std::min(place, rows - 1), group_row ? 0 : column, parent));
 }
 
 void GridView::FocusChanged(QWidget* old, QWidget* now) {

@@ -60,10 +60,15 @@ class GridView : public QTreeView {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
  private:
   void Report(std::exception_ptr error);
+  int ArrowWidth() const;
+  bool OnGroupArrow(const QModelIndex& index, const QPoint& point) const;
   template <typename F>
   void Try(F&& action);
   void InstallDelegates();
@@ -83,6 +88,9 @@ class GridView : public QTreeView {
   ErrorHandler on_error_;
   bool following_ = false;
   bool settling_ = false;  // the view itself moves the focus; the query follows
+  // Rows are leaving the model: Qt moves the focus off them on its own, and
+  // that move must not reach the query, which is in the middle of removing.
+  bool removing_rows_ = false;
   std::function<bool()> confirm_delete_;
   std::vector<std::unique_ptr<CellDelegate>> delegates_;
   // Expanded groups by value, kept across a full refresh of the rows.

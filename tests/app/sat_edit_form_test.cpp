@@ -327,5 +327,31 @@ TEST_F(SatEditPostedEditsTest, YesDropsTheEditsSoThatTheEditorCanStoreItsNames) 
   EXPECT_FALSE(form_->Session().Connection().ChangesPosted());
 }
 
+// A post the engine refused still leaves the main window's connection
+// holding the write lock, although nothing counts as posted.
+TEST_F(SatEditTest, ARefusedPostInTheMainWindowIsRolledBackSoThatTheEditorCanStore) {
+  ExecSql(dir_.File("Vornalite.mdb"),
+          "CREATE TRIGGER NoForbiddenFrequency BEFORE UPDATE ON Transponders"
+          " WHEN NEW.Frequency = 12999 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  db::DbQuery& transponders = form_->Session().Transponders();
+  transponders.FirstRow();
+  transponders.EditRow();
+  transponders.SetColumn("Frequency", db::Value(std::int64_t{12999}));
+  EXPECT_THROW(transponders.PostRow(), std::exception);
+  ASSERT_FALSE(form_->Session().Connection().ChangesPosted());
+
+  dialogs_.Answer(true);
+  EXPECT_TRUE(RunEditor([&](app::TFSatEdit& editor) {
+    TypeName(editor, 0, QStringLiteral("Turksat 4A"));
+    SaveAndClose(editor);
+  }));
+  ASSERT_FALSE(dialogs_.boxes.empty());
+  EXPECT_EQ(dialogs_.boxes[0].text, kDiscardQuestion);
+  EXPECT_EQ(dialogs_.boxes.size(), 1u) << dialogs_.boxes.back().text.toStdString();
+  EXPECT_EQ(Stored("SELECT Name FROM Satalites WHERE ID = 1"),
+            std::vector<std::string>{"Turksat 4A"});
+  EXPECT_TRUE(form_->Session().TransactionPending());
+}
+
 }  // namespace
 }  // namespace vornalite::test

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -23,8 +25,11 @@ class ScriptedDialogs : public app::Dialogs {
   // The next questions' answers, in order; an unscripted question gets No.
   void Answer(bool yes) { answers_.push_back(yes); }
 
-  bool AskYesNo(const QString& caption, const QString& text) override {
-    return Record("ask", caption, text, true);
+  // Answered at once, before the question is returned.
+  std::unique_ptr<app::OpenQuestion> AskYesNo(const QString& caption, const QString& text,
+                                              std::function<void(bool yes)> answered) override {
+    answered(Record("ask", caption, text, true));
+    return std::make_unique<app::OpenQuestion>();
   }
   bool AskYesNoDefaultNo(const QString& caption, const QString& text) override {
     return Record("ask", caption, text, false);

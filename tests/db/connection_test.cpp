@@ -148,5 +148,24 @@ TEST_F(ConnectionTest, PostedChangesAreTrackedPerTransactionLevel) {
   EXPECT_FALSE(connection_.ChangesPosted());
 }
 
+TEST_F(ConnectionTest, TheWriteLockIsSeenAlsoAfterARefusedWrite) {
+  ExecSql(Path(),
+          "CREATE TRIGGER refuse BEFORE UPDATE ON Transponders WHEN NEW.Frequency = 12999"
+          " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  OpenAll();
+  EXPECT_FALSE(connection_.HoldsWriteLock());
+  connection_.BeginTransaction();
+  EXPECT_FALSE(connection_.HoldsWriteLock()) << "nothing written yet";
+  transponders_->EditRow();
+  transponders_->SetColumn("Frequency", 12999);
+  EXPECT_THROW(transponders_->PostRow(), std::exception);
+  EXPECT_FALSE(connection_.ChangesPosted());
+  EXPECT_TRUE(connection_.HoldsWriteLock());
+  connection_.RollbackTransaction();
+  EXPECT_FALSE(connection_.HoldsWriteLock());
+  connection_.DisconnectDatabase();
+  EXPECT_FALSE(connection_.HoldsWriteLock());
+}
+
 }  // namespace
 }  // namespace vornalite::test

@@ -6,11 +6,15 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <exception>
 #include <memory>
+#include <set>
 
+#include "app/office11_style.h"
+#include "app/satellite_grid.h"
 #include "app/transponder_grid.h"
 #include "db/edit_session.h"
 #include "grid/bounded_spin_box.h"
@@ -34,7 +38,7 @@ const char* const kRows =
 class GridEditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeChannelDb(Db(), kRows);
+    MakeChannelDb(Db(), Rows());
     session_.Open();
     model_ =
         std::make_unique<grid::QueryModel>(session_.Transponders(), app::TransponderGridColumns(),
@@ -60,6 +64,7 @@ class GridEditingTest : public ::testing::Test {
     view_.expandAll();
   }
   void TearDown() override { view_.SetQueryModel(nullptr); }
+  virtual const char* Rows() const { return kRows; }
 
   std::string Db() const { return dir_.File("Vornalite.mdb"); }
   db::DbQuery& Query() { return session_.Transponders(); }
@@ -266,6 +271,128 @@ TEST_F(GridEditingTest, ARefusedPostIsReportedAndTheFocusStaysOnTheRow) {
   EXPECT_EQ(model_->QueryRow(view_.currentIndex()), 0u);
   EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
   EXPECT_EQ(Cell(0, 0, kName).data().toString(), "Kapali");
+}
+
+// How many colours are drawn in a part of the grid: 1 when it is blank.
+int Colours(QWidget& viewport, const QRect& part) {
+  const QImage image = viewport.grab(part).toImage();
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRowsTheArrow) {
+  view_.setStyleSheet(app::Office11GridStyle());  // as the windows draw it
+  const QModelIndex id = Cell(0, 1, kId);
+  const QRect cell = view_.visualRect(id);
+  EXPECT_EQ(cell.left(), view_.header()->sectionViewportPosition(kId));
+  EXPECT_EQ(cell.width(), 21);
+  EXPECT_GT(Colours(*view_.viewport(), cell), 1) << "the ID cell is blank";
+
+  // The group row's arrow is drawn, and a click on it folds the group and
+  // unfolds it again.
+  const QModelIndex group = model_->index(1, 0);
+  const QRect row = view_.visualRect(group);
+  EXPECT_GT(Colours(*view_.viewport(), QRect(row.topLeft(), QSize(row.height(), row.height()))), 1)
+      << "no arrow";
+  const QPoint arrow = row.topLeft() + QPoint(4, 4);
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, arrow);
+  EXPECT_FALSE(view_.isExpanded(group));
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, arrow);
+  EXPECT_TRUE(view_.isExpanded(group));
+}
+
+TEST_F(GridEditingTest, AClickIntoACellOpensItsEditorAndPostsTheRowLeft) {
+  Focus(0, 0, kFrequency);
+  Type("12000");
+  Key(Qt::Key_Return);
+  const struct {
+    int group, row;
+    Col column;
+    bool opens;
+  } clicks[] = {{1, 1, kFrequency, true}, {1, 1, kName, true}, {1, 1, kId, false}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.column);
+    const QModelIndex cell = Cell(c.group, c.row, c.column);
+    QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, view_.visualRect(cell).center());
+    EXPECT_EQ(view_.currentIndex(), cell);
+    if (c.opens)
+      EXPECT_NE(view_.indexWidget(cell), nullptr) << "no editor";
+    else
+      EXPECT_EQ(Editor(), nullptr);
+  }
+  EXPECT_EQ(Cell(0, 0, kFrequency).data().toString(), "12000");
+  session_.Save();
+  EXPECT_EQ(Stored("Frequency")[0], "12000");
+}
+
+// Four transponders in one group, so that a deletion has rows on both sides.
+class GridDeletionTest : public GridEditingTest {
+ protected:
+  const char* Rows() const override {
+    return "INSERT INTO Satalites (ID, Name) VALUES (1, 'Astra'), (2, 'Hotbird'), (3, 'Türksat');"
+           "INSERT INTO Transponders VALUES (1, 4, 'Four', 11836, 'Hor', 27500);"
+           "INSERT INTO Transponders VALUES (1, 5, 'Five', 11953, 'Hor', 27500);"
+           "INSERT INTO Transponders VALUES (1, 6, 'Six', 12000, 'Ver', 27500);"
+           "INSERT INTO Transponders VALUES (1, 7, 'Seven', 12100, 'Ver', 27500);"
+           "INSERT INTO Transponders VALUES (3, 1, 'TRT', 11054, 'Ver', 30000);";
+  }
+  std::string FocusedName() {
+    return view_.currentIndex().siblingAtColumn(kName).data().toString().toStdString();
+  }
+  // The rows as the query holds them, deletions not saved yet included.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < Query().HeldRows(); ++row)
+      names.push_back(Query().CellValue(row, Query().FieldIndex("Name")).ToText());
+    return names;
+  }
+};
+
+TEST_F(GridDeletionTest, TheFocusStaysOnTheRowThatTookTheDeletedRowsPlace) {
+  confirm_answer_ = true;
+  Focus(0, 0, kName);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FocusedName(), "Five");
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FocusedName(), "Six");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "Seven", "TRT"}));
+
+  // The group's last row: the focus goes to the row before it, in its group.
+  Focus(0, 1, kName);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FocusedName(), "Six");
+  EXPECT_EQ(model_->QueryRow(view_.currentIndex()), Query().CurrentIndex());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "TRT"}));
+}
+
+TEST_F(GridDeletionTest, EscOnANewRowGivesTheFocusBackToTheRowItWasInsertedBefore) {
+  Focus(0, 1, kName);
+  Key(Qt::Key_Insert);
+  ASSERT_EQ(Query().RowState(), db::QueryState::qsInserting);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(FocusedName(), "Five");
+  EXPECT_EQ(model_->QueryRow(view_.currentIndex()), Query().CurrentIndex());
+}
+
+TEST_F(GridDeletionTest, AFlatGridKeepsTheFocusInPlaceToo) {
+  grid::QueryModel flat(session_.Satalites(), app::SatelliteGridColumns(), std::nullopt);
+  grid::GridView view;
+  view.SetQueryModel(&flat);
+  view.SetDeleteConfirmation([] { return true; });
+  view.show();
+  view.setCurrentIndex(flat.index(0, 0));
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_Delete);
+  EXPECT_EQ(view.currentIndex().data().toString().toStdString(), "Hotbird");
+  QTest::keyClick(&view, Qt::Key_Delete);
+  EXPECT_EQ(view.currentIndex().data().toString().toStdString(), "Türksat");
+  ASSERT_EQ(session_.Satalites().HeldRows(), 1u);
+  EXPECT_EQ(session_.Satalites().CellValue(0, session_.Satalites().FieldIndex("Name")).ToText(),
+            "Türksat");
+  view.SetQueryModel(nullptr);
 }
 
 }  // namespace
