@@ -23,6 +23,7 @@
 #include "db/tables.h"
 
 #include "bench_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -188,11 +189,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   try {
-    const vornalite::bench::TempDir dir;
-    const std::string path = (dir.Path() / vornalite::db::kDatabaseFileName).string();
+    const vornalite::test::TempDir dir;
+    const std::string path = dir.File(vornalite::db::kDatabaseFileName);
     vornalite::db::CreateChannelDatabase(path, false);
     vornalite::bench::FillChannelList(path, kSatellites, kTranspondersPerSatellite);
-    const vornalite::bench::ScopedChdir in_dir(dir.Path());
+    const vornalite::test::ScopedChdir in_dir(dir.path());
 
     const Figures figures = Measure(path);
     benchmark::RegisterBenchmark("BM_ActivateTransponders", BM_ActivateTransponders, figures)

@@ -25,6 +25,7 @@
 #include "db/value.h"
 
 #include "bench_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -268,12 +269,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
       return 1;
-    const vornalite::bench::TempDir dir;
-    const std::string path = (dir.Path() / db::kDatabaseFileName).string();
+    const vornalite::test::TempDir dir;
+    const std::string path = dir.File(db::kDatabaseFileName);
     db::CreateChannelDatabase(path, false);
     vornalite::bench::FillChannelList(path, vornalite::bench::kBenchSatellites,
                                       g_transponder_count / vornalite::bench::kBenchSatellites);
-    const vornalite::bench::ScopedChdir in_dir(dir.Path());
+    const vornalite::test::ScopedChdir in_dir(dir.path());
 
     FrequencySets sets;
     const Figures figures = Measure(path, sets);

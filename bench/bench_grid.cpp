@@ -18,6 +18,7 @@
 #include "db/schema.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
+#include "support/temp_dir.h"
 
 using namespace vornalite;
 
@@ -34,10 +35,10 @@ int main(int argc, char** argv) try {
   const double expand_target = 50.0 * transponders / 10000.0;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
-  bench::TempDir dir;
-  bench::ScopedChdir in_dir(dir.Path());
-  db::CreateChannelDatabase((dir.Path() / "Vornalite.mdb").string(), false);
-  bench::FillChannelList((dir.Path() / "Vornalite.mdb").string(), bench::kBenchSatellites,
+  test::TempDir dir;
+  test::ScopedChdir in_dir(dir.path());
+  db::CreateChannelDatabase(dir.File("Vornalite.mdb"), false);
+  bench::FillChannelList(dir.File("Vornalite.mdb"), bench::kBenchSatellites,
                          transponders / bench::kBenchSatellites);
   bench::MainWindowQueries queries;
   queries.transponders->ActivateQuery();

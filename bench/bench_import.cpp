@@ -16,6 +16,7 @@
 #include "db/engine.h"
 #include "db/schema.h"
 #include "list_readers.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ int main() {
   bool missed = false;
   double csv_seconds = 0;
   for (const Format& format : formats) {
-    vornalite::bench::TempDir dir;
-    const std::string path = dir.Path().string();
+    vornalite::test::TempDir dir;
+    const std::string path = dir.path();
     const std::vector<std::string> files =
         format.make(path, format.satellites, kTransponders / format.satellites);
     const double seconds = TimeImport(files, path);

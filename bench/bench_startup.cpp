@@ -19,12 +19,13 @@
 
 #include "bench_support.h"
 #include "db/schema.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
 namespace {
 
-using vornalite::bench::TempDir;
+using vornalite::test::TempDir;
 
 // Set once by main() before any benchmark runs.
 int g_transponder_count = 10000;
@@ -33,7 +34,7 @@ int g_transponder_count = 10000;
 const TempDir& ChannelListDir() {
   static const TempDir dir;
   static const bool filled = [] {
-    const std::string path = (dir.Path() / "Vornalite.mdb").string();
+    const std::string path = dir.File("Vornalite.mdb");
     vornalite::db::CreateChannelDatabase(path, false);
     vornalite::bench::FillChannelList(path, vornalite::bench::kBenchSatellites,
                                       g_transponder_count / vornalite::bench::kBenchSatellites);
@@ -75,14 +76,14 @@ void RunToFirstPaint(const char* program, const std::string& directory) {
 }
 
 void BM_LoaderFirstPaint(benchmark::State& state) {
-  const std::string dir = ChannelListDir().Path().string();
+  const std::string dir = ChannelListDir().path();
   for (auto _ : state)
     RunToFirstPaint(VORNALITE_LOADER_PATH, dir);
 }
 BENCHMARK(BM_LoaderFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_BareTreeFirstPaint(benchmark::State& state) {
-  const std::string dir = ChannelListDir().Path().string();
+  const std::string dir = ChannelListDir().path();
   for (auto _ : state)
     RunToFirstPaint(VORNALITE_BARE_TREE_PATH, dir);
 }
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   try {
     constexpr double kRatioTarget = 1.5;
-    const std::string dir = ChannelListDir().Path().string();
+    const std::string dir = ChannelListDir().path();
     const double loader = MedianFirstPaintMs(VORNALITE_LOADER_PATH, dir);
     const double bare = MedianFirstPaintMs(VORNALITE_BARE_TREE_PATH, dir);
     std::printf("\nmedian of 9 starts: loader %.1f ms, bare tree %.1f ms\n", loader, bare);

@@ -1,14 +1,10 @@
 #include "bench_support.h"
 
-#include <stdlib.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <random>
 #include <stdexcept>
-#include <system_error>
 
 #include "db/tables.h"
 
@@ -40,29 +36,6 @@ StmtHandle Prepare(sqlite3* db, std::string_view sql) {
 void Exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
     Fail(db, sql);
-}
-
-TempDir::TempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "vornalite-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-ScopedChdir::ScopedChdir(const std::filesystem::path& dir)
-    : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(dir);
-}
-
-ScopedChdir::~ScopedChdir() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
 }
 
 namespace {

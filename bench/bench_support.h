@@ -1,8 +1,9 @@
 #pragma once
 
-// What the benchmarks share: handles for plain sqlite3 code, a scratch
-// directory, a generated channel list of any size and the main window's
-// connection with its two queries.
+// What the benchmarks share: handles for plain sqlite3 code, a generated
+// channel list of any size and the main window's connection with its two
+// queries. Scratch directories and the msgfmt runner come from the tests'
+// support library.
 
 #include <sqlite3.h>
 
@@ -32,31 +33,6 @@ using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 DbHandle OpenDatabase(const std::string& path);
 StmtHandle Prepare(sqlite3* db, std::string_view sql);
 void Exec(sqlite3* db, const char* sql);
-
-// A directory of our own that is gone afterwards, whatever happens.
-class TempDir {
- public:
-  TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The connection string names the file relative to the working directory.
-class ScopedChdir {
- public:
-  explicit ScopedChdir(const std::filesystem::path& dir);
-  ScopedChdir(const ScopedChdir&) = delete;
-  ScopedChdir& operator=(const ScopedChdir&) = delete;
-  ~ScopedChdir();
-
- private:
-  std::filesystem::path previous_;
-};
 
 // Fills a database made by CreateChannelDatabase with satellites 1..satellites,
 // each with transponders 1..transponders_per_satellite, inserted in that order

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <libintl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +41,8 @@
 #include "i18n/translation.h"
 
 #include "bench_support.h"
+#include "support/msgfmt.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -225,25 +226,6 @@ constexpr const char* kPoHeader =
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n";
 
-void RunMsgfmt(const std::filesystem::path& po, const std::filesystem::path& mo) {
-  std::array<std::string, 5> args = {VORNALITE_MSGFMT_PATH, "--check", "-o", mo.string(),
-                                     po.string()};
-  std::array<char*, args.size() + 1> argv{};
-  for (std::size_t i = 0; i < args.size(); ++i)
-    argv[i] = args[i].data();
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (spawned != 0)
-    throw std::system_error(spawned, std::generic_category(), "cannot run " + args[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR)
-      throw std::system_error(errno, std::generic_category(), "waitpid");
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("msgfmt failed on " + po.string());
-}
-
 // Lays the catalog out where both sides look for it: the layer under
 // <dir>/locale/tr_TR, then tr (LANG=tr_TR.UTF-8); glibc under <dir>/locale/tr
 // (LANGUAGE=tr).
@@ -259,7 +241,8 @@ void MakeCatalog(const std::filesystem::path& dir, const std::vector<Message>& m
   }
   const std::filesystem::path mo_dir = dir / "locale" / "tr" / "LC_MESSAGES";
   std::filesystem::create_directories(mo_dir);
-  RunMsgfmt(po, mo_dir / (std::string(kDomain) + ".mo"));
+  vornalite::test::RunMsgfmt(
+      {"--check", "-o", (mo_dir / (std::string(kDomain) + ".mo")).string(), po.string()});
 }
 
 // One catalog size: its directory and the keys to look up, in order.
@@ -533,12 +516,12 @@ int main(int argc, char** argv) {
       throw std::system_error(errno, std::generic_category(), "setenv LANG");
     std::optional<std::string> glibc_missing = PrepareGlibc();
 
-    const vornalite::bench::TempDir dir;
+    const vornalite::test::TempDir dir;
     const std::vector<Message> all = AllMessages();
     std::vector<Workload> workloads;
     workloads.reserve(kCatalogSizes.size());
     for (const int size : kCatalogSizes)
-      workloads.push_back(MakeWorkload(dir.Path(), all, size));
+      workloads.push_back(MakeWorkload(dir.path(), all, size));
 
     if (!glibc_missing)
       glibc_missing = ProbeGlibc(workloads.front());

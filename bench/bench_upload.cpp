@@ -15,6 +15,7 @@
 #include "db/schema.h"
 #include "pseudo_terminal.h"
 #include "serial/com_port.h"
+#include "support/temp_dir.h"
 #include "upload/upload_procedure.h"
 
 namespace {
@@ -39,11 +40,11 @@ struct NoProgress : vornalite::upload::ProgressIndicator {
 
 int main() {
   using namespace vornalite;
-  bench::TempDir dir;
-  const std::string path = (dir.Path() / "Vornalite.mdb").string();
+  test::TempDir dir;
+  const std::string path = dir.File("Vornalite.mdb");
   db::CreateChannelDatabase(path, false);
   bench::FillChannelList(path, kSatellites, kTranspondersPerSatellite);
-  bench::ScopedChdir in(dir.Path());
+  test::ScopedChdir in(dir.path());
 
   db::EditSession session;
   session.Open();

@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "scratch_dir.h"
 #include "serial/com_port.h"
-#include "serial/file_registry_key.h"
+#include "settings/file_registry_key.h"
 #include "storage_test_support.h"
 
 namespace {
@@ -19,9 +19,9 @@ namespace {
 using vornalite::fuzz::Finding;
 using vornalite::fuzz::ReadFileBytes;
 using vornalite::fuzz::Scratch;
-using vornalite::serial::FileRegistryKey;
 using vornalite::serial::kAllStoredSettings;
 using vornalite::serial::TComPort;
+using vornalite::settings::FileRegistryKey;
 
 // A value every written form holds, so that writing one rewrites the file.
 constexpr std::string_view kProbe = "Fuzz.Probe";
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         static_cast<void>(key.ReadString(name));
         static_cast<void>(key.ReadInteger(name));
-      } catch (const vornalite::serial::ERegistryError&) {
+      } catch (const vornalite::settings::ERegistryError&) {
       }
     }
     key.WriteInteger(kProbe, 1);

@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "scratch_dir.h"
 #include "serial/com_port.h"
-#include "serial/simple_ini_file.h"
+#include "settings/simple_ini_file.h"
 #include "storage_test_support.h"
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 using vornalite::fuzz::Finding;
 using vornalite::fuzz::Scratch;
 using vornalite::serial::kAllStoredSettings;
-using vornalite::serial::SimpleIniFile;
 using vornalite::serial::TComPort;
+using vornalite::settings::SimpleIniFile;
 
 }  // namespace
 

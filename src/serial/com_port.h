@@ -17,12 +17,15 @@
 #include "serial/serial_line.h"
 #include "serial/transfer_request.h"
 
+namespace vornalite::settings {
+class IniFile;
+class RegistryKey;
+}  // namespace vornalite::settings
+
 namespace vornalite::serial {
 
 class TCustomComPort;
 class TComThread;
-class IniFile;
-class RegistryKey;
 struct PortNotifier;
 
 // Notification slots. An empty slot does nothing.
@@ -211,13 +214,13 @@ class TCustomComPort {
   // integer) keeps the setting as it is, except CustomBaudRate, which is
   // read only after a loaded brCustom and is 9600 when missing. From the
   // registry a missing text reads as empty text (the type's fallback; Port
-  // becomes empty) and a missing integer fails with ERegistryError; values
+  // becomes empty) and a missing integer fails with settings::ERegistryError; values
   // loaded before a failure keep their new values. Failures of the file or
   // key pass through unchanged.
-  virtual void StoreToRegistry(RegistryKey& key);
-  virtual void StoreToIni(IniFile& ini);
-  virtual void LoadFromRegistry(const RegistryKey& key);
-  virtual void LoadFromIni(const IniFile& ini);
+  virtual void StoreToRegistry(settings::RegistryKey& key);
+  virtual void StoreToIni(settings::IniFile& ini);
+  virtual void LoadFromRegistry(const settings::RegistryKey& key);
+  virtual void LoadFromIni(const settings::IniFile& ini);
 
  protected:
   // The device alone: no state but the device handle changes. OpenDevice

@@ -8,11 +8,16 @@
 
 #include "serial/com_port.h"
 #include "serial/com_text_forms.h"
-#include "serial/ini_file.h"
-#include "serial/registry_key.h"
+#include "settings/ini_file.h"
+#include "settings/registry_key.h"
 
 namespace vornalite::serial {
 namespace {
+
+using settings::IniEntry;
+using settings::IniFile;
+using settings::RegistryKey;
+using settings::RegistryValue;
 
 // What storing and loading need of an INI section or a registry key, so that
 // the keys, their order and their forms are written down once.

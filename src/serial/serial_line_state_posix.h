@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/unique_fd.h"
 #include "serial/line_termios_posix.h"
 #include "serial/serial_line.h"
-#include "serial/unique_fd.h"
 
 namespace vornalite::serial {
 namespace posix {

@@ -10,8 +10,8 @@
 #include "i18n/translation.h"
 #include "scripted_dialogs.h"
 #include "serial/com_error.h"
-#include "serial/ports_directory.h"
 #include "support/channel_db.h"
+#include "support/ports_directory.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "window_parts.h"
@@ -29,7 +29,7 @@ TEST(CatalogProblemsTest, ADamagedCatalogIsShownOnceAndTheWindowOpensInEnglish) 
   TempDir dir;
   ScopedChdir in_dir(dir.path());
   MakeChannelDb(dir.File("Vornalite.mdb"));
-  serial::PortsDirectory ports;
+  test::PortsDirectory ports;
   ports.Link("COM5", ports.Entry("nothing-here"));
   ScriptedDialogs dialogs;
   {

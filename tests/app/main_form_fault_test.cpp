@@ -14,8 +14,8 @@
 #include "db/tables.h"
 #include "grid/query_model.h"
 #include "scripted_dialogs.h"
-#include "serial/ports_directory.h"
 #include "support/channel_db.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 #include "support/scoped_tmpfs.h"
 #include "support/temp_dir.h"
@@ -104,7 +104,7 @@ TEST(MainFormFaultTest, KaydetOnAFullDiskShowsTheErrorKeepsTheEditsAndSavesOnceT
 // "Baglan" opened is still open) or in the middle of the stream.
 class VanishingDeviceTest : public ::testing::TestWithParam<std::size_t> {
  protected:
-  serial::PortsDirectory ports_;
+  test::PortsDirectory ports_;
   TempDir dir_;
 };
 

@@ -18,8 +18,8 @@
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
 #include "scripted_dialogs.h"
-#include "serial/ports_directory.h"
 #include "support/channel_db.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 #include "upload/stream.h"
@@ -56,7 +56,7 @@ class MainFormTest : public ::testing::Test {
     Child<QComboBox>("cmbComports")->setCurrentText(QString::fromLatin1(name));
   }
 
-  serial::PortsDirectory ports_;
+  test::PortsDirectory ports_;
   TempDir dir_;
   ScopedChdir in_dir_{dir_.path()};
   ScriptedDialogs dialogs_;

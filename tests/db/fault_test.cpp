@@ -22,7 +22,7 @@
 #include "db/engine.h"
 #include "db/errors.h"
 #include "db_fixture.h"
-#include "serial/child_process.h"
+#include "support/child_process.h"
 #include "support/scoped_tmpfs.h"
 
 namespace vornalite::test {
@@ -340,7 +340,7 @@ TEST_F(ChannelFileTest, ASaveIntoAReplacedFileFailsAndLeavesTheNewFileWhole) {
 class LockHolder {
  public:
   explicit LockHolder(const std::string& path)
-      : child_([path](const serial::ChildProcess::ReportAndHold& report) {
+      : child_([path](const test::ChildProcess::ReportAndHold& report) {
           db::Engine engine;
           engine.Open(path, 0ms);
           engine.Execute("BEGIN IMMEDIATE");
@@ -350,7 +350,7 @@ class LockHolder {
   void Release() { child_.Release(); }
 
  private:
-  serial::ChildProcess child_;
+  test::ChildProcess child_;
 };
 
 TEST_F(ChannelFileTest, AnotherProgramsLockFailsAPostAfterTheTimeOutAndTheSaveLaterSucceeds) {

@@ -1,16 +1,9 @@
 #include "catalog_fixture.h"
 
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
 
-extern char** environ;
+#include "support/msgfmt.h"
 
 namespace vornalite::i18n::testing {
 
@@ -42,39 +35,7 @@ std::string PoQuoted(std::string_view text) {
   return out + "\"";
 }
 
-void RunMsgfmt(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, "msgfmt", nullptr, nullptr, argv.data(), environ);
-  if (spawned == ENOENT)
-    throw std::runtime_error("msgfmt is not on PATH; the project's setup installs gettext");
-  if (spawned != 0)
-    throw std::system_error(spawned, std::generic_category(), "posix_spawnp msgfmt");
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR)
-      throw std::system_error(errno, std::generic_category(), "waitpid msgfmt");
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("msgfmt failed on " + args.back());
-}
-
 }  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vornalite-i18n-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info) {
   return info.param == ByteOrder::kBig ? "BigEndian" : "LittleEndian";
@@ -91,23 +52,9 @@ void CompileCatalog(const std::vector<Message>& messages, const std::filesystem:
     if (!out)
       throw std::runtime_error("cannot write " + po.string());
   }
-  RunMsgfmt({"msgfmt", order == ByteOrder::kBig ? "--endianness=big" : "--endianness=little", "-o",
-             mo.string(), po.string()});
+  test::RunMsgfmt({order == ByteOrder::kBig ? "--endianness=big" : "--endianness=little", "-o",
+                   mo.string(), po.string()});
   std::filesystem::remove(po);
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out)
-    throw std::runtime_error("cannot write " + path.string());
 }
 
 std::uint32_t MoBytes::U32(std::size_t at) const {

@@ -9,24 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "support/files.h"
 #include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace vornalite::i18n::testing {
 
-// A directory of our own that is gone afterwards, whatever happens.
-class TempDir {
- public:
-  TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
+using vornalite::test::ReadFileBytes;
 using vornalite::test::ScopedEnv;
+using vornalite::test::TempDir;
+using vornalite::test::WriteFileBytes;
 
 struct Message {
   std::string id;
@@ -38,14 +30,11 @@ enum class ByteOrder { kLittle, kBig };
 // Names the cases of a test parameterised on the byte order.
 std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info);
 
-// Writes the messages as a .po file and compiles it with the msgfmt found on
-// PATH into mo. charset names the encoding the message bytes are in; msgfmt
-// keeps the bytes as they are. Throws when msgfmt is missing or fails.
+// Writes the messages as a .po file and compiles it with msgfmt into mo. charset names the encoding
+// the message bytes are in; msgfmt keeps the bytes as they are. Throws when msgfmt is missing or
+// fails.
 void CompileCatalog(const std::vector<Message>& messages, const std::filesystem::path& mo,
                     ByteOrder order = ByteOrder::kLittle, std::string_view charset = "UTF-8");
-
-std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // The bytes of a compiled catalog, with helpers to tamper with its header
 // and string tables in the catalog's own byte order.
@@ -76,7 +65,7 @@ class MoBytes {
 // expects them: locale/<language>/LC_MESSAGES/<domain>.mo.
 class ProgramDir {
  public:
-  const std::filesystem::path& path() const { return dir_.path(); }
+  std::filesystem::path path() const { return dir_.path(); }
   // The catalog's place, its directories made.
   std::filesystem::path CatalogPath(std::string_view language, std::string_view domain) const;
   std::filesystem::path Put(std::string_view language, std::string_view domain,

@@ -28,7 +28,7 @@ std::optional<MoCatalog> ParseBytes(const std::string& bytes) {
 
 std::string Compile(const std::vector<Message>& messages, ByteOrder order) {
   const TempDir dir;
-  const auto mo = dir.path() / "catalog.mo";
+  const std::string mo = dir.File("catalog.mo");
   CompileCatalog(messages, mo, order);
   return ReadFileBytes(mo);
 }

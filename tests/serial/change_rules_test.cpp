@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ports_directory.h"
 #include "serial/com_error.h"
 #include "serial/com_port.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -73,7 +73,7 @@ class ChangeRulesTest : public ::testing::Test {
   test::PtyPair com1;
   test::PtyPair com2;
   test::PtyPair com3;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   RecordingPort port;
 };
 

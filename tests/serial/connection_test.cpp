@@ -10,10 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "main_window_settings.h"
 #include "port_test_support.h"
-#include "ports_directory.h"
 #include "serial/com_port.h"
+#include "support/child_process.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -47,7 +48,7 @@ class ConnectionTest : public ::testing::Test {
 
   test::PtyPair com1;
   test::PtyPair com2;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   NotificationLog log;
   TComPort port;
 };
@@ -133,7 +134,7 @@ TEST_F(ConnectionTest, AMissingDeviceIsRefusedWithFileNotFound) {
 }
 
 TEST_F(ConnectionTest, ADeviceThatAnotherProgramHoldsIsRefusedUntilItLetsGo) {
-  ChildProcess other([](const ChildProcess::ReportAndHold& report) {
+  test::ChildProcess other([](const test::ChildProcess::ReportAndHold& report) {
     TComPort holder;
     holder.SetEvents({});
     holder.SetPort("COM1");
@@ -152,7 +153,7 @@ TEST_F(ConnectionTest, ADeviceTheUserMayNotUseIsRefusedWithPermissionDenied) {
   ASSERT_EQ(::chmod(com1.slave_path().c_str(), 0), 0);
   // Root passes every permission check, so the open runs as an ordinary user
   // ("nobody") in a process of its own.
-  ChildProcess user([&](const ChildProcess::ReportAndHold& report) {
+  test::ChildProcess user([&](const test::ChildProcess::ReportAndHold& report) {
     if (::getuid() == 0 && ::setuid(65534) != 0) {
       report("setuid failed");
     }

@@ -15,11 +15,11 @@
 
 #include "hang_guard.h"
 #include "port_test_support.h"
-#include "ports_directory.h"
 #include "serial/com_event_mask.h"
 #include "serial/com_port.h"
 #include "serial/com_thread.h"
 #include "serial/delivery_queue.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -149,7 +149,7 @@ class EventThreadTest : public ::testing::Test {
                                            });
   Record record;
   test::PtyPair pty;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   WatchedPort port;
 };
 

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ports_directory.h"
+#include "main_window_settings.h"
 #include "serial/com_error.h"
 #include "serial/com_port.h"
-#include "serial/simple_ini_file.h"
+#include "settings/simple_ini_file.h"
 #include "storage_test_support.h"
+#include "support/files.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 
@@ -17,9 +19,9 @@ namespace {
 class IniStorageTest : public ::testing::Test {
  protected:
   // A port named as the main window's, with a section of its own in a file.
-  SimpleIniFile IniWith(const std::string& section_lines) {
-    WriteFileText(path, "[ComPort1]\n" + section_lines);
-    return SimpleIniFile(path);
+  settings::SimpleIniFile IniWith(const std::string& section_lines) {
+    test::WriteFileBytes(path, "[ComPort1]\n" + section_lines);
+    return settings::SimpleIniFile(path);
   }
 
   test::TempDir dir;
@@ -29,9 +31,9 @@ class IniStorageTest : public ::testing::Test {
 
 TEST_F(IniStorageTest, TheMainWindowsPortStoresTheSixBasicKeysInOrder) {
   UseMainWindowSettings(port);
-  SimpleIniFile ini(path);
+  settings::SimpleIniFile ini(path);
   port.StoreToIni(ini);
-  EXPECT_EQ(FileText(path),
+  EXPECT_EQ(test::ReadFileBytes(path),
             "[ComPort1]\nPort=COM3\nBaudRate=9600\nStopBits=1\nDataBits=8\nParity=None\n"
             "FlowControl=None\n");
 }
@@ -39,25 +41,25 @@ TEST_F(IniStorageTest, TheMainWindowsPortStoresTheSixBasicKeysInOrder) {
 TEST_F(IniStorageTest, ACustomRateAlsoStoresItsBitsPerSecondAfterTheRate) {
   port.SetBaudRate(TBaudRate::brCustom);
   port.SetCustomBaudRate(31250);
-  SimpleIniFile ini(path);
+  settings::SimpleIniFile ini(path);
   port.StoreToIni(ini);
-  EXPECT_EQ(FileText(path),
+  EXPECT_EQ(test::ReadFileBytes(path),
             "[ComPort1]\nPort=COM1\nBaudRate=Custom\nCustomBaudRate=31250\nStopBits=1\n"
             "DataBits=8\nParity=None\nFlowControl=None\n");
 }
 
 TEST_F(IniStorageTest, StoringReplacesItsKeysAndLeavesEverythingElseAlone) {
-  WriteFileText(path,
-                "; kept comment\n[Other]\nPort=COM8\n\n[comport1]\nBuffer.InputSize=4096\n"
-                "PORT=COM9\n");
-  SimpleIniFile ini(path);
+  test::WriteFileBytes(path,
+                       "; kept comment\n[Other]\nPort=COM8\n\n[comport1]\nBuffer.InputSize=4096\n"
+                       "PORT=COM9\n");
+  settings::SimpleIniFile ini(path);
   port.StoreToIni(ini);
 
-  SimpleIniFile reread(path);
+  settings::SimpleIniFile reread(path);
   EXPECT_EQ(reread.ReadString("ComPort1", "Port", "-"), "COM1");
   EXPECT_EQ(reread.ReadString("ComPort1", "Buffer.InputSize", "-"), "4096");
   EXPECT_EQ(reread.ReadString("Other", "Port", "-"), "COM8");
-  EXPECT_NE(FileText(path).find("; kept comment"), std::string::npos);
+  EXPECT_NE(test::ReadFileBytes(path).find("; kept comment"), std::string::npos);
 }
 
 TEST_F(IniStorageTest, EveryGroupSurvivesAStoreAndALoad) {
@@ -90,13 +92,13 @@ TEST_F(IniStorageTest, EveryGroupSurvivesAStoreAndALoad) {
   port.FlowControl().SetXonChar('\0');
   port.FlowControl().SetXoffChar(static_cast<char>(200));
   {
-    SimpleIniFile ini(path);
+    settings::SimpleIniFile ini(path);
     port.StoreToIni(ini);
   }
 
   TComPort loaded("ComPort1");
   loaded.SetStoredSettingGroups(kAllStoredSettings);
-  loaded.LoadFromIni(SimpleIniFile(path));
+  loaded.LoadFromIni(settings::SimpleIniFile(path));
   EXPECT_EQ(DescribeSettings(loaded), DescribeSettings(port));
 }
 
@@ -200,7 +202,7 @@ class RecordingPort : public TComPort {
 TEST_F(IniStorageTest, LoadingIntoAnOpenPortAppliesValueByValueAndReopensOnANewName) {
   test::PtyPair com1;
   test::PtyPair com2;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   ports.Link("COM1", com1.slave_path());
   ports.Link("COM2", com2.slave_path());
   RecordingPort open_port("ComPort1");

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ports_directory.h"
+#include "main_window_settings.h"
 #include "serial/com_line_settings.h"
 #include "serial/com_port.h"
 

@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "main_window_settings.h"
 #include "port_test_support.h"
-#include "ports_directory.h"
 #include "serial/com_error.h"
 #include "serial/com_line_settings.h"
 #include "serial/com_port.h"
 #include "serial/line_rate_posix.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -44,7 +45,7 @@ class PortDeviceTest : public ::testing::Test {
 
   test::PtyPair com3;
   test::PtyPair com4;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   DevicePort port;
 };
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ports_directory.h"
+#include "main_window_settings.h"
 #include "serial/com_port.h"
-#include "serial/file_registry_key.h"
+#include "settings/file_registry_key.h"
 #include "storage_test_support.h"
 #include "support/temp_dir.h"
 
@@ -16,14 +16,14 @@ class RegistryStorageTest : public ::testing::Test {
   std::string LoadError() {
     try {
       port.LoadFromRegistry(key);
-    } catch (const ERegistryError& error) {
+    } catch (const settings::ERegistryError& error) {
       return error.what();
     }
     return "no error";
   }
 
   test::TempDir dir;
-  FileRegistryKey key{dir.File("ComPort1.reg")};
+  settings::FileRegistryKey key{dir.File("ComPort1.reg")};
   TComPort port{"ComPort1"};
 };
 
@@ -33,7 +33,7 @@ TEST_F(RegistryStorageTest, TextsAreStringValuesAndTheCustomRateAnInteger) {
   port.SetCustomBaudRate(31250);
   port.StoreToRegistry(key);
 
-  const FileRegistryKey reread(key.Path());
+  const settings::FileRegistryKey reread(key.Path());
   EXPECT_EQ(reread.ReadString("Port"), "COM3");
   EXPECT_EQ(reread.ReadString("BaudRate"), "Custom");
   EXPECT_EQ(reread.ReadInteger("CustomBaudRate"), 31250);
@@ -57,7 +57,7 @@ TEST_F(RegistryStorageTest, EveryGroupSurvivesAStoreAndALoad) {
 
   TComPort loaded("Elsewhere");
   loaded.SetStoredSettingGroups(kAllStoredSettings);
-  loaded.LoadFromRegistry(FileRegistryKey(key.Path()));
+  loaded.LoadFromRegistry(settings::FileRegistryKey(key.Path()));
   EXPECT_EQ(DescribeSettings(loaded), DescribeSettings(port));
 }
 

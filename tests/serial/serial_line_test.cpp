@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ports_directory.h"
 #include "serial/device_path.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -97,7 +97,7 @@ class SerialLineTest : public ::testing::Test {
   }
 
   test::PtyPair pty;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   SerialLine line;
 };
 
@@ -119,7 +119,7 @@ TEST_F(SerialLineTest, WithThePortsDirectoryComNamesAreItsEntriesAndNothingElse)
 }
 
 TEST(DevicePathTest, WithoutThePortsDirectoryComNamesAreOnBoardPorts) {
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   ::unsetenv("VORNALITE_PORTS");
   EXPECT_EQ(ResolveDevicePath("COM3"), "/dev/ttyS2");
   ::setenv("VORNALITE_PORTS", "", 1);

@@ -15,9 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "serial/com_port.h"
-#include "serial/file_registry_key.h"
-#include "serial/simple_ini_file.h"
+#include "settings/file_registry_key.h"
+#include "settings/simple_ini_file.h"
 #include "storage_test_support.h"
+#include "support/files.h"
 #include "support/scoped_tmpfs.h"
 #include "support/temp_dir.h"
 
@@ -77,19 +78,19 @@ struct Target {
 };
 
 std::vector<Target> Targets() {
-  auto ini = std::make_shared<std::unique_ptr<SimpleIniFile>>();
-  auto key = std::make_shared<std::unique_ptr<FileRegistryKey>>();
+  auto ini = std::make_shared<std::unique_ptr<settings::SimpleIniFile>>();
+  auto key = std::make_shared<std::unique_ptr<settings::FileRegistryKey>>();
   return {
       {"INI file",
        [ini](TCustomComPort& port, const std::string& path) {
-         *ini = std::make_unique<SimpleIniFile>(path);
+         *ini = std::make_unique<settings::SimpleIniFile>(path);
          port.StoreToIni(**ini);
        },
        [ini] { return (*ini)->ReadString("ComPort1", "Port", "-"); },
        "Cannot write the INI file '"},
       {"registry file",
        [key](TCustomComPort& port, const std::string& path) {
-         *key = std::make_unique<FileRegistryKey>(path);
+         *key = std::make_unique<settings::FileRegistryKey>(path);
          port.StoreToRegistry(**key);
        },
        [key] { return (*key)->ReadString("Port"); }, "Cannot write the registry file '"},
@@ -136,14 +137,14 @@ TEST(StorageWritesTest, AFolderThatTakesNoNewFileFailsTheStoreAndKeepsTheFile) {
     port.SetStoredSettingGroups(kAllStoredSettings);
     port.SetPort("COM3");
     target.store(port, path);
-    const std::string before = FileText(path);
+    const std::string before = test::ReadFileBytes(path);
 
     ASSERT_EQ(folder.Remount(/*read_only=*/true), 0);
     port.SetPort("COM7");
     EXPECT_EQ(ErrorOf([&] { target.store(port, path); }),
               target.error_start + path + "': the folder '" + folder.path() +
                   "' does not take a new file: Read-only file system");
-    EXPECT_EQ(FileText(path), before);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
     EXPECT_EQ(target.stored_port(), "COM3");  // the object shows what the file holds
     ASSERT_EQ(folder.Remount(/*read_only=*/false), 0);
   }

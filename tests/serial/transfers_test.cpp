@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "main_window_settings.h"
 #include "port_test_support.h"
-#include "ports_directory.h"
 #include "serial/com_line_status.h"
 #include "serial/com_port.h"
+#include "support/ports_directory.h"
 #include "support/pty.h"
 
 namespace vornalite::serial {
@@ -46,7 +47,7 @@ class TransfersTest : public ::testing::Test {
   }
 
   test::PtyPair pty;
-  PortsDirectory ports;
+  test::PortsDirectory ports;
   TComPort port;
 };
 

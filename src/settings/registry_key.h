@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 
 // A failure of a registry key: a value that is missing or holds the other
 // type, or a key whose store cannot be read or written.
@@ -54,4 +54,4 @@ class RegistryKey {
   virtual void WriteValues(std::span<const RegistryValue> values) = 0;
 };
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

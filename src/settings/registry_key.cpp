@@ -1,8 +1,8 @@
-#include "serial/registry_key.h"
+#include "settings/registry_key.h"
 
 #include "core/format.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 
 ERegistryError RegistryDataMissing(std::string_view value_name) {
   return ERegistryError(FormatMessage("Failed to get data for '%s'", {value_name}));
@@ -12,4 +12,4 @@ ERegistryError RegistryDataTypeInvalid(std::string_view value_name) {
   return ERegistryError(FormatMessage("Invalid data type for '%s'", {value_name}));
 }
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "serial/simple_ini_file.h"
-#include "storage_test_support.h"
+#include "settings/simple_ini_file.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 namespace {
 
 std::string ErrorOf(const std::function<void()>& operation) {
@@ -27,7 +27,7 @@ class SimpleIniFileTest : public ::testing::Test {
 };
 
 TEST_F(SimpleIniFileTest, ReadsNamesInAnyCaseAndGivesTheDefaultForMissingKeys) {
-  WriteFileText(path, "\xEF\xBB\xBF[ComPort1]\r\nPort = COM3 \r\nEmpty=\r\n");
+  test::WriteFileBytes(path, "\xEF\xBB\xBF[ComPort1]\r\nPort = COM3 \r\nEmpty=\r\n");
   const SimpleIniFile ini(path);
   EXPECT_EQ(ini.ReadString("COMPORT1", "port", "-"), "COM3");
   EXPECT_EQ(ini.ReadString("ComPort1", "Empty", "-"), "");
@@ -39,7 +39,7 @@ TEST_F(SimpleIniFileTest, WritesReachTheFileAtOnceAndCommentSignsInValuesSurvive
   SimpleIniFile ini(path);
   ini.WriteString("ComPort1", "EventChar", "#0");
   ini.WriteString("ComPort1", "Other", ";x");
-  EXPECT_EQ(FileText(path), "[ComPort1]\nEventChar=#0\nOther=;x\n");
+  EXPECT_EQ(test::ReadFileBytes(path), "[ComPort1]\nEventChar=#0\nOther=;x\n");
   const SimpleIniFile reread(path);
   EXPECT_EQ(reread.ReadString("ComPort1", "EventChar", "-"), "#0");
   EXPECT_EQ(reread.ReadString("ComPort1", "Other", "-"), ";x");
@@ -48,13 +48,13 @@ TEST_F(SimpleIniFileTest, WritesReachTheFileAtOnceAndCommentSignsInValuesSurvive
 TEST_F(SimpleIniFileTest, NamesAndValuesTheLineFormatCannotKeepAreRefused) {
   SimpleIniFile ini(path);
   ini.WriteString("S", "Key", "kept");
-  const std::string before = FileText(path);
+  const std::string before = test::ReadFileBytes(path);
   EXPECT_NE(ErrorOf([&] { ini.WriteString("S", "Key", "a\nInjected=1"); }), "no error");
   EXPECT_NE(ErrorOf([&] { ini.WriteString("S", "Key", "a\rb"); }), "no error");
   EXPECT_NE(ErrorOf([&] { ini.WriteString("S]x", "Key", "v"); }), "no error");
   EXPECT_NE(ErrorOf([&] { ini.WriteString("S", "K=ey", "v"); }), "no error");
   EXPECT_NE(ErrorOf([&] { ini.WriteString("S", "", "v"); }), "no error");
-  EXPECT_EQ(FileText(path), before);
+  EXPECT_EQ(test::ReadFileBytes(path), before);
   EXPECT_EQ(ini.ReadString("S", "Key", "-"), "kept");
 }
 
@@ -83,4 +83,4 @@ TEST_F(SimpleIniFileTest, AFileThatCannotBeReadIsAnError) {
 }
 
 }  // namespace
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

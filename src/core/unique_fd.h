@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vornalite::serial {
+namespace vornalite {
 
 // Sole owner of a file descriptor; closes it when destroyed or replaced.
 class UniqueFd {
@@ -31,4 +31,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace vornalite::serial
+}  // namespace vornalite

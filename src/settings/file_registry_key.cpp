@@ -1,4 +1,4 @@
-#include "serial/file_registry_key.h"
+#include "settings/file_registry_key.h"
 
 #include <charconv>
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "core/format.h"
-#include "serial/atomic_file.h"
+#include "settings/atomic_file.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 namespace {
 
 constexpr std::string_view kFormatLine = "vornalite-registry-key 1";
@@ -223,4 +223,4 @@ void FileRegistryKey::WriteValues(std::span<const RegistryValue> values) {
   values_ = std::move(next);
 }
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

@@ -1,8 +1,8 @@
 #include <unistd.h>
 
-#include "serial/unique_fd.h"
+#include "core/unique_fd.h"
 
-namespace vornalite::serial {
+namespace vornalite {
 
 void UniqueFd::reset(int fd) noexcept {
   if (fd_ >= 0 && fd_ != fd) {
@@ -13,4 +13,4 @@ void UniqueFd::reset(int fd) noexcept {
   fd_ = fd;
 }
 
-}  // namespace vornalite::serial
+}  // namespace vornalite

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "serial/ini_file.h"
+#include "settings/ini_file.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 
 // An INI file on disk. The file is read once, when the object is made (a
 // missing file reads as empty); each write (of one key, or of several at
@@ -34,4 +34,4 @@ class SimpleIniFile final : public IniFile {
   std::unique_ptr<Document> document_;
 };
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

@@ -9,10 +9,10 @@
 #include <system_error>
 #include <vector>
 
-#include "serial/atomic_file.h"
-#include "serial/unique_fd.h"
+#include "core/unique_fd.h"
+#include "settings/atomic_file.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 namespace {
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
@@ -144,4 +144,4 @@ void ReplaceFileContents(const std::string& path, std::string_view contents) {
   }
 }
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

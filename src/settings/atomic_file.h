@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 
 // Whole-file reads and replacements for the small settings files, so that a
 // crash or a failed write never leaves a file half old and half new.
@@ -21,4 +21,4 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 // folder that takes no new file is named); the file then stays as it was.
 void ReplaceFileContents(const std::string& path, std::string_view contents);
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <variant>
 
-#include "serial/registry_key.h"
+#include "settings/registry_key.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 
 // A registry key kept in a file of its own, for systems without a registry.
 // The file is read when the object is made (a missing file is an empty key)
@@ -48,4 +48,4 @@ class FileRegistryKey final : public RegistryKey {
   Values values_;
 };
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

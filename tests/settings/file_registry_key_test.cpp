@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "serial/file_registry_key.h"
-#include "storage_test_support.h"
+#include "settings/file_registry_key.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 namespace {
 
 std::string ErrorOf(const std::function<void()>& operation) {
@@ -42,7 +42,7 @@ TEST_F(FileRegistryKeyTest, ValuesPersistWithTheirTypesAndAnyBytes) {
   EXPECT_EQ(key.ReadInteger("size"), -2147483647 - 1);
   EXPECT_EQ(key.ReadString(awkward_name), awkward_text);
   EXPECT_EQ(key.ReadString(""), "");
-  EXPECT_EQ(FileText(path),
+  EXPECT_EQ(test::ReadFileBytes(path),
             "vornalite-registry-key 1\nS  \nS a%20name%25with%09blanks%0A "
             "%20100%25%20%0D%0A%7F%20\xC3\xBC%20\nI Port 7\nI Size -2147483648\n");
 }
@@ -76,11 +76,11 @@ TEST_F(FileRegistryKeyTest, ADamagedFileIsRefusedByLineAndLeftAsItWas) {
       {"vornalite-registry-key 1\nS Port COM3\nS PORT COM4\n", 3},
   };
   for (const Case& c : cases) {
-    WriteFileText(path, c.contents);
+    test::WriteFileBytes(path, c.contents);
     EXPECT_EQ(ErrorOf([&] { FileRegistryKey key(path); }),
               "The registry file '" + path + "' is damaged at line " + std::to_string(c.line))
         << c.contents;
-    EXPECT_EQ(FileText(path), c.contents);
+    EXPECT_EQ(test::ReadFileBytes(path), c.contents);
   }
 }
 
@@ -89,14 +89,14 @@ TEST_F(FileRegistryKeyTest, AFailedWriteChangesNeitherTheKeyNorTheFile) {
   std::filesystem::create_directory(sub);
   FileRegistryKey key(sub + "/key.reg");
   key.WriteString("Port", "COM3");
-  const std::string before = FileText(sub + "/key.reg");
+  const std::string before = test::ReadFileBytes(sub + "/key.reg");
 
   // With its directory gone the temporary file cannot be made (a read-only
   // directory would not stop root).
   std::filesystem::rename(sub, dir.File("moved"));
   EXPECT_NE(ErrorOf([&] { key.WriteString("Port", "COM4"); }), "no error");
   EXPECT_EQ(key.ReadString("Port"), "COM3");
-  EXPECT_EQ(FileText(dir.File("moved") + "/key.reg"), before);
+  EXPECT_EQ(test::ReadFileBytes(dir.File("moved") + "/key.reg"), before);
 }
 
 TEST_F(FileRegistryKeyTest, WritesLeaveNoTemporaryFilesBehind) {
@@ -111,4 +111,4 @@ TEST_F(FileRegistryKeyTest, WritesLeaveNoTemporaryFilesBehind) {
 }
 
 }  // namespace
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vornalite::serial {
+namespace vornalite::test {
 
 // Another program, as far as a device can tell: a forked copy of the test
 // process runs body, which sends its report with the function it is given;
@@ -119,4 +119,4 @@ class ChildProcess {
   int release_ = -1;
 };
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::test

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/format.h"
-#include "serial/atomic_file.h"
-#include "serial/simple_ini_file.h"
+#include "settings/atomic_file.h"
+#include "settings/simple_ini_file.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 namespace {
 
 bool HasLineBreakOrNul(std::string_view text) {
@@ -123,4 +123,4 @@ void SimpleIniFile::WriteStrings(std::string_view section, std::span<const IniEn
   }
 }
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings

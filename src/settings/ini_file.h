@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 
-namespace vornalite::serial {
+namespace vornalite::settings {
 
 // A failure of an INI file object: the file cannot be read or written, or a
 // name or value cannot be kept in the file's line format.
@@ -43,4 +43,4 @@ class IniFile {
   virtual void WriteStrings(std::string_view section, std::span<const IniEntry> entries) = 0;
 };
 
-}  // namespace vornalite::serial
+}  // namespace vornalite::settings
