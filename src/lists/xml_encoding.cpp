@@ -1,4 +1,4 @@
-#include "xml_encoding.h"
+#include "lists/xml_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "db/codepage.h"
-#include "line_index.h"
-#include "source_list.h"
+#include "lists/line_index.h"
+#include "lists/source_list.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 enum class Wide { kNone, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
@@ -194,4 +194,4 @@ std::string XmlTextAsUtf8(const std::string& file, const std::string& bytes) {
   return text;
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists
