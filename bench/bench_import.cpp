@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "channel_import.h"
 #include "db/engine.h"
 #include "db/schema.h"
-#include "list_readers.h"
+#include "lists/channel_import.h"
+#include "lists/list_readers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -125,15 +125,15 @@ double TimeImport(const std::vector<std::string>& files, const std::string& dir)
     const std::string db = dir + "/Vornalite-" + std::to_string(repeat) + ".mdb";
     db::CreateChannelDatabase(db, false);
     const auto start = Clock::now();
-    std::vector<tool::SourceSatellite> satellites;
+    std::vector<lists::SourceSatellite> satellites;
     for (const std::string& file : files) {
-      std::vector<tool::SourceSatellite> read = tool::ReadSourceFile(file);
+      std::vector<lists::SourceSatellite> read = lists::ReadSourceFile(file);
       satellites.insert(satellites.end(), std::make_move_iterator(read.begin()),
                         std::make_move_iterator(read.end()));
     }
     db::Engine engine;
     engine.Open(db, std::chrono::milliseconds(3000));
-    const tool::ImportReport report = tool::ImportSatellites(engine, satellites);
+    const lists::ImportReport report = lists::ImportSatellites(engine, satellites);
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     if (report.imported != static_cast<std::size_t>(kTransponders)) {
       std::fprintf(stderr, "imported %zu of %d transponders\n", report.imported, kTransponders);

@@ -23,11 +23,11 @@
 #include <string_view>
 #include <vector>
 
-#include "channel_read.h"
 #include "core/error.h"
 #include "db/edit_session.h"
 #include "db/engine.h"
 #include "db/tables.h"
+#include "lists/channel_read.h"
 #include "scratch_dir.h"
 #include "upload/channel_stream.h"
 #include "upload/stream_decoder.h"
@@ -265,7 +265,7 @@ void ReadLikeTheExport() {
   db::Engine engine;
   try {
     engine.Open(db::kDatabaseFileName, std::chrono::milliseconds(0));
-    static_cast<void>(tool::ReadChannelList(engine));
+    static_cast<void>(lists::ReadChannelList(engine));
   } catch (const Error&) {
   }
 }

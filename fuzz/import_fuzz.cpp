@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "channel_csv.h"
-#include "channel_import.h"
-#include "channel_read.h"
 #include "core/error.h"
 #include "db/codepage.h"
 #include "db/engine.h"
 #include "db/schema.h"
 #include "db/tables.h"
-#include "list_readers.h"
+#include "lists/channel_csv.h"
+#include "lists/channel_import.h"
+#include "lists/channel_read.h"
+#include "lists/list_readers.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -30,8 +30,8 @@ namespace {
 using namespace vornalite;  // NOLINT: a target's one function
 using fuzz::Finding;
 using fuzz::Scratch;
-using tool::SourceSatellite;
-using tool::StoredSatellite;
+using lists::SourceSatellite;
+using lists::StoredSatellite;
 
 // One channel list for the whole process, emptied after each input.
 db::Engine& ChannelList() {
@@ -76,7 +76,7 @@ void CheckRead(const std::vector<SourceSatellite>& satellites) {
       Finding("a satellite name wider than its column");
     if (!IsText(satellite.name))
       Finding("a satellite name that is not UTF-8 without NUL");
-    for (const tool::SourceTransponder& transponder : satellite.transponders) {
+    for (const lists::SourceTransponder& transponder : satellite.transponders) {
       if (transponder.line < 1)
         Finding("a transponder without its line");
       if (transponder.exact) {
@@ -104,7 +104,7 @@ void CheckStored(const std::vector<StoredSatellite>& satellites, bool own_csv) {
       Finding("a stored satellite name wider than its column");
     if (satellite.id && (*satellite.id < -32768 || *satellite.id > 32767))
       Finding("a stored satellite ID past the 16-bit column");
-    for (const tool::StoredTransponder& transponder : satellite.transponders) {
+    for (const lists::StoredTransponder& transponder : satellite.transponders) {
       if (!Fits(transponder.name, db::kTransponderNameWidth))
         Finding("a stored transponder name wider than its column");
       if (!transponder.id || *transponder.id < -32768 || *transponder.id > 32767)
@@ -139,8 +139,8 @@ bool Same(const std::vector<StoredSatellite>& a, const std::vector<StoredSatelli
         a[i].transponders.size() != b[i].transponders.size())
       return false;
     for (std::size_t j = 0; j < a[i].transponders.size(); ++j) {
-      const tool::StoredTransponder& x = a[i].transponders[j];
-      const tool::StoredTransponder& y = b[i].transponders[j];
+      const lists::StoredTransponder& x = a[i].transponders[j];
+      const lists::StoredTransponder& y = b[i].transponders[j];
       if (x.id != y.id || x.name != y.name || x.frequency != y.frequency ||
           x.polarisation != y.polarisation || x.symbolrate != y.symbolrate)
         return false;
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFileBytes(file, std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<SourceSatellite> satellites;
   try {
-    satellites = tool::ReadSourceFile(file);
+    satellites = lists::ReadSourceFile(file);
   } catch (const Error&) {
     return 0;
   }
@@ -165,29 +165,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   db::Engine& engine = ChannelList();
   try {
-    const tool::ImportReport report = tool::ImportSatellites(engine, satellites);
+    const lists::ImportReport report = lists::ImportSatellites(engine, satellites);
     if (report.entries != TransponderCount(satellites) ||
         report.imported + report.SkippedTotal() != report.entries ||
         report.skipped_lines.size() != report.SkippedTotal())
       Finding("the import's summary does not add up");
   } catch (const Error&) {
-    if (!tool::ReadChannelList(ChannelList()).empty())
+    if (!lists::ReadChannelList(ChannelList()).empty())
       Finding("a failed import changed the channel list");
     return 0;
   }
-  const std::vector<StoredSatellite> stored = tool::ReadChannelList(engine);
+  const std::vector<StoredSatellite> stored = lists::ReadChannelList(engine);
   CheckStored(stored, IsOwnCsv(satellites));
   Empty(engine);
 
   // The list as export writes it imports into an empty list as it was.
   std::ostringstream csv;
-  tool::WriteChannelCsv(stored, csv);
+  lists::WriteChannelCsv(stored, csv);
   try {
-    tool::ImportSatellites(engine, tool::ReadChannelCsv("export.csv", csv.str()));
+    lists::ImportSatellites(engine, lists::ReadChannelCsv("export.csv", csv.str()));
   } catch (const Error& error) {
     Finding(std::string("the exported list does not import: ") + error.what() + "\n" + csv.str());
   }
-  if (!Same(tool::ReadChannelList(engine), stored))
+  if (!Same(lists::ReadChannelList(engine), stored))
     Finding("the exported list imports as a different list:\n" + csv.str());
   Empty(engine);
   return 0;

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <ostream>
 
-#include "channel_read.h"
 #include "cli_parse.h"
 #include "commands.h"
 #include "core/error.h"
 #include "db/tables.h"
-#include "output_target.h"
+#include "lists/channel_read.h"
+#include "lists/output_target.h"
 
 namespace vornalite::tool {
 namespace {
@@ -69,12 +69,12 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out) {
 
   db::Engine engine;
   engine.Open(db::kDatabaseFileName, std::chrono::milliseconds(3000), db::OpenMode::omReadOnly);
-  const std::vector<StoredSatellite> satellites = ReadChannelList(engine);
+  const std::vector<lists::StoredSatellite> satellites = lists::ReadChannelList(engine);
   const auto write = [&](std::ostream& stream) {
     if (format == "csv")
-      WriteChannelCsv(satellites, stream);
+      lists::WriteChannelCsv(satellites, stream);
     else
-      WriteSatellitesXml(satellites, stream);
+      lists::WriteSatellitesXml(satellites, stream);
   };
   if (file.empty()) {
     write(out);
@@ -83,7 +83,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out) {
       throw vornalite::Error("cannot write the list to the output");
     return 0;
   }
-  RefuseDatabaseAsTarget(file, db::kDatabaseFileName);
+  lists::RefuseDatabaseAsTarget(file, db::kDatabaseFileName);
   ReplacingFile target(file);
   write(target.Stream());
   target.Commit();

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "cli_parse.h"
 #include "commands.h"
 #include "db/schema.h"
 #include "db/tables.h"
@@ -7,14 +8,11 @@
 namespace vornalite::tool {
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out) {
+  CLI::App app{"Make a new Vornalite.mdb (never over an existing file)", "init"};
   bool sample = false;
-  for (const std::string& arg : args) {
-    if (arg == "--sample") {
-      sample = true;
-    } else {
-      throw UsageError{"init: unknown argument '" + arg + "'"};
-    }
-  }
+  app.add_flag("--sample", sample, "fill in a small channel list");
+  if (!ParseCommandLine(app, args, out, MissingValue::kUnknownArgument))
+    return 0;
   db::CreateChannelDatabase(db::kDatabaseFileName, sample);
   out << "Created " << db::kDatabaseFileName << (sample ? " with a sample channel list" : "")
       << "\n";

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli_parse.h"
 #include "commands.h"
 #include "core/error.h"
 #include "pseudo_terminal.h"
@@ -68,27 +69,28 @@ void PrintSummary(std::ostream& out, UploadStats& stats) {
 }  // namespace
 
 int RunReceive(const std::vector<std::string>& args, std::ostream& out) {
+  CLI::App app{"Play the receiver on a pseudo-terminal linked as a COM name", "receive"};
   std::string link;
   std::string raw_file;
+  std::string idle_exit;
+  app.add_option("--link", link,
+                 "DIR/COMn: the link to the device (run the program with VORNALITE_PORTS=DIR)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--out", raw_file, "keep the raw bytes in this file")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--idle-exit", idle_exit,
+                 "SECONDS: end after an upload once the line is quiet that long (else Ctrl-C "
+                 "ends it)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.footer("Exits 3 when a stream had framing or pacing problems.");
+  if (!ParseCommandLine(app, args, out, MissingValue::kNeedsValue))
+    return 0;
   double idle_exit_s = -1;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size())
-        throw UsageError{"receive: " + args[i] + " needs a value"};
-      return args[++i];
-    };
-    if (args[i] == "--link") {
-      link = value();
-    } else if (args[i] == "--out") {
-      raw_file = value();
-    } else if (args[i] == "--idle-exit") {
-      try {
-        idle_exit_s = std::stod(value());
-      } catch (const std::exception&) {
-        throw UsageError{"receive: --idle-exit takes a number of seconds"};
-      }
-    } else {
-      throw UsageError{"receive: unknown argument '" + args[i] + "'"};
+  if (app.count("--idle-exit") > 0) {
+    try {
+      idle_exit_s = std::stod(idle_exit);
+    } catch (const std::exception&) {
+      throw UsageError{"receive: --idle-exit takes a number of seconds"};
     }
   }
   if (link.empty())

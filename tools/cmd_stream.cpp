@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "cli_parse.h"
 #include "commands.h"
 #include "core/error.h"
 #include "db/edit_session.h"
@@ -9,14 +10,11 @@
 namespace vornalite::tool {
 
 int RunStream(const std::vector<std::string>& args, std::ostream& out) {
+  CLI::App app{"Write the upload stream of Vornalite.mdb to standard output", "stream"};
   bool hex = false;
-  for (const std::string& arg : args) {
-    if (arg == "--hex") {
-      hex = true;
-    } else {
-      throw UsageError{"stream: unknown argument '" + arg + "'"};
-    }
-  }
+  app.add_flag("--hex", hex, "a hex dump of one 16-byte unit per line instead of raw bytes");
+  if (!ParseCommandLine(app, args, out, MissingValue::kUnknownArgument))
+    return 0;
   // Open the database as the main window does, so the stream is exactly what
   // an upload would send; but only to read, so a read-only place is no error.
   db::EditSession session;

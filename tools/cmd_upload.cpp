@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "cli_parse.h"
 #include "commands.h"
 #include "db/edit_session.h"
 #include "serial/com_port.h"
@@ -68,14 +69,16 @@ class TerminalProgress : public upload::ProgressIndicator {
 }  // namespace
 
 int RunUpload(const std::vector<std::string>& args, std::ostream& out) {
+  CLI::App app{"Send the channel list of Vornalite.mdb to the receiver", "upload"};
   std::string port_name;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--port" && i + 1 < args.size()) {
-      port_name = args[++i];
-    } else {
-      throw UsageError{"upload: unknown argument '" + args[i] + "'"};
-    }
-  }
+  app.add_option("--port", port_name,
+                 "COM1 to COM12 (looked up in $VORNALITE_PORTS) or a device path; 100 ms "
+                 "after every 16-byte unit, with a progress bar")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  if (!ParseCommandLine(app, args, out, MissingValue::kUnknownArgument))
+    return 0;
+  // Checked here rather than by CLI11, so that an empty name is refused in
+  // the same words as a missing one.
   if (port_name.empty())
     throw UsageError{"upload: --port COMn (or a device path) is required"};
 

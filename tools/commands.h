@@ -7,16 +7,16 @@
 namespace vornalite::tool {
 
 // Each command takes its own arguments (after the command's name), writes its
-// output to out, and returns the process exit code. Failures throw
-// vornalite::Error; usage errors throw UsageError.
+// output to out (also its --help, which returns 0), and returns the process
+// exit code. Failures throw vornalite::Error; usage errors throw UsageError.
 struct UsageError {
   std::string message;
 };
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out);
 int RunStream(const std::vector<std::string>& args, std::ostream& out);
-// Returns 3 when the received stream had framing or pacing problems.
 int RunUpload(const std::vector<std::string>& args, std::ostream& out);
+// Returns 3 when the received stream had framing or pacing problems.
 int RunReceive(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
 int RunExport(const std::vector<std::string>& args, std::ostream& out);

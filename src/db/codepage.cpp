@@ -137,17 +137,6 @@ char EncodeCodePoint(std::uint32_t code_point) {
   return static_cast<char>(found->byte);
 }
 
-// Only BMP characters outside the surrogates reach here, so three bytes at most.
-void AppendUtf8(std::string& out, char16_t code_point) {
-  if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0u | (code_point >> 6u)));
-  } else {
-    out.push_back(static_cast<char>(0xE0u | (code_point >> 12u)));
-    out.push_back(static_cast<char>(0x80u | ((code_point >> 6u) & 0x3Fu)));
-  }
-  out.push_back(static_cast<char>(0x80u | (code_point & 0x3Fu)));
-}
-
 }  // namespace
 
 std::string Utf8ToCp1254(std::string_view utf8) {
@@ -206,6 +195,24 @@ std::string_view Utf8Prefix(std::string_view utf8, std::size_t max_chars) {
     end += DecodeFront(utf8.substr(end)).length;
   }
   return utf8.substr(0, end);
+}
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+    return;
+  }
+  if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0u | (code_point >> 6u)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0u | (code_point >> 12u)));
+    out.push_back(static_cast<char>(0x80u | ((code_point >> 6u) & 0x3Fu)));
+  } else {
+    out.push_back(static_cast<char>(0xF0u | (code_point >> 18u)));
+    out.push_back(static_cast<char>(0x80u | ((code_point >> 12u) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | ((code_point >> 6u) & 0x3Fu)));
+  }
+  out.push_back(static_cast<char>(0x80u | (code_point & 0x3Fu)));
 }
 
 }  // namespace vornalite::db

@@ -26,6 +26,10 @@ std::size_t Utf8Length(std::string_view utf8);
 // when the text is valid UTF-8, else where the first malformed byte stands.
 std::size_t Utf8ValidLength(std::string_view utf8);
 
+// Appends one character as UTF-8. REQUIRES: a Unicode scalar value (at
+// most 0x10FFFF, no surrogate); callers decode and check before they append.
+void AppendUtf8(std::string& out, char32_t code_point);
+
 // The first max_chars characters of a UTF-8 text, counted like Utf8Length,
 // never splitting a character.
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t max_chars);

@@ -41,6 +41,10 @@ std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info) {
   return info.param == ByteOrder::kBig ? "BigEndian" : "LittleEndian";
 }
 
+void PrintTo(ByteOrder order, std::ostream* out) {
+  *out << (order == ByteOrder::kBig ? "big-endian" : "little-endian");
+}
+
 void CompileCatalog(const std::vector<Message>& messages, const std::filesystem::path& mo,
                     ByteOrder order, std::string_view charset) {
   const std::filesystem::path po = mo.string() + ".po";

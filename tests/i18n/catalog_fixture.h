@@ -29,6 +29,8 @@ enum class ByteOrder { kLittle, kBig };
 
 // Names the cases of a test parameterised on the byte order.
 std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info);
+// Prints the byte order by name where a failure or a test listing shows it.
+void PrintTo(ByteOrder order, std::ostream* out);
 
 // Writes the messages as a .po file and compiles it with msgfmt into mo. charset names the encoding
 // the message bytes are in; msgfmt keeps the bytes as they are. Throws when msgfmt is missing or

@@ -33,6 +33,11 @@ struct MessageCase {
   const char* expected;
 };
 
+// Shown in a failure and in the test listing as the text it expects.
+void PrintTo(const MessageCase& c, std::ostream* out) {
+  *out << "EComPort(" << c.code << ", " << c.system_code << ") \"" << c.expected << '"';
+}
+
 class EComPortWithSystemCodeTest : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(EComPortWithSystemCodeTest, AppendsTheSystemCodeToTheTableText) {
@@ -49,7 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{7, 5, "SetCommState function failed (win error code: 5)"},
                       MessageCase{2, -7, "WriteFile function failed (win error code: -7)"},
                       // An explicit -1 is a system code like any other and is shown.
-                      MessageCase{9, -1, "SetupComm function failed (win error code: -1)"}));
+                      MessageCase{9, -1, "SetupComm function failed (win error code: -1)"}),
+    [](const ::testing::TestParamInfo<MessageCase>& param) {
+      // "Code7System5", "Code2SystemMinus7": the names gtest allows.
+      const auto number = [](std::int32_t n) {
+        return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n);
+      };
+      return "Code" + number(param.param.code) + "System" + number(param.param.system_code);
+    });
 
 TEST(EComPortTest, WithoutSystemCodeIsTheTableTextAloneAndMinusOne) {
   const EComPort error(14);

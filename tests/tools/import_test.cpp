@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "list_names.h"
 #include "run_tool.h"
 #include "support/channel_db.h"
 #include "support/temp_dir.h"
@@ -307,16 +306,6 @@ TEST(ImportTest, SatellitesXmlExportCarriesPositionAndUnitsAndReadsBack) {
   EXPECT_EQ(StoredRows(target.File("Vornalite.mdb")),
             (std::vector<std::string>{"Turksat-42.0E|1|11054 V|11054|Ver|30000",
                                       "Hispasat-30.0W|1|12207 H|12207|Hor|27500"}));
-}
-
-TEST(ImportTest, LongSatelliteNamesKeepTheirPosition) {
-  using tool::FitSatelliteName;
-  EXPECT_EQ(FitSatelliteName("Turksat-42.0E"), "Turksat-42.0E");
-  EXPECT_EQ(FitSatelliteName("Eutelsat-16A-16.0E"), "Eutelsat-16A-16E");
-  EXPECT_EQ(FitSatelliteName("Hispasat-30W-5-30.0W"), "Hispasat30W5-30W");
-  EXPECT_EQ(FitSatelliteName("TurkmenlemMonacoSat-52.0E"), "TurkmenlemMo-52E");
-  EXPECT_EQ(FitSatelliteName("Telstar-18-Vantage-138.0E"), "Telstar18Va-138E");
-  EXPECT_EQ(FitSatelliteName("A name with no position at all"), "A name with no p");
 }
 
 // Counts what the installed scan tables hold, independently of the tool's

@@ -95,6 +95,66 @@ TEST(ToolTest, UnknownCommandsAndOptionsAreUsageErrors) {
   }
 }
 
+// Each command's first line of error output for an option it does not know:
+// the four older commands keep the words they always had, import and export
+// the parser's.
+TEST(ToolTest, EveryCommandNamesAnOptionItDoesNotKnow) {
+  TempDir dir;
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"init --bogus", "vornalite-tool: init: unknown argument '--bogus'\n"},
+      {"stream --bogus", "vornalite-tool: stream: unknown argument '--bogus'\n"},
+      {"upload --port COM1 --bogus", "vornalite-tool: upload: unknown argument '--bogus'\n"},
+      {"upload --port", "vornalite-tool: upload: unknown argument '--port'\n"},
+      {"receive --link x --bogus", "vornalite-tool: receive: unknown argument '--bogus'\n"},
+      {"receive --link", "vornalite-tool: receive: --link needs a value\n"},
+      {"receive --link x --idle-exit soon",
+       "vornalite-tool: receive: --idle-exit takes a number of seconds\n"},
+      {"import --bogus list.csv",
+       "vornalite-tool: import: The following argument was not expected: --bogus\n"},
+      {"export --format csv --bogus",
+       "vornalite-tool: export: The following argument was not expected: --bogus\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(dir.path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.message) << c.args;
+    EXPECT_NE(run.out.find("usage: vornalite-tool"), std::string::npos) << c.args;
+  }
+  EXPECT_EQ(::access(dir.File("Vornalite.mdb").c_str(), F_OK), -1) << "nothing ran";
+}
+
+// --help (or -h) after any command describes its options on standard output
+// and succeeds, without running the command.
+TEST(ToolTest, EveryCommandHasHelp) {
+  TempDir dir;
+  const struct {
+    const char* command;
+    std::vector<const char*> options;
+  } cases[] = {
+      {"init", {"--sample"}},
+      {"stream", {"--hex"}},
+      {"upload", {"--port"}},
+      {"receive", {"--link", "--out", "--idle-exit"}},
+      {"import", {"--brief", "--encoding", "FILE"}},
+      {"export", {"--format", "FILE"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* help : {" --help", " -h"}) {
+      const std::string args = std::string(c.command) + help;
+      const ToolRun run = RunTool(dir.path(), args, false);
+      EXPECT_EQ(run.status, 0) << args;
+      EXPECT_NE(run.out.find(std::string("Usage: ") + c.command), std::string::npos) << args << "\n"
+                                                                                     << run.out;
+      for (const char* option : c.options)
+        EXPECT_NE(run.out.find(option), std::string::npos) << args << " lacks " << option;
+    }
+  }
+  EXPECT_EQ(::access(dir.File("Vornalite.mdb").c_str(), F_OK), -1) << "nothing ran";
+}
+
 // The receiver stand-in as a background process writing its report to a file.
 class ReceiverProcess {
  public:

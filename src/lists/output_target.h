@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // Throws vornalite::Error when target is the database file or one of the
 // files the engine keeps beside it (its log and shared memory), by device
@@ -10,4 +10,4 @@ namespace vornalite::tool {
 // there would replace the list it was made from.
 void RefuseDatabaseAsTarget(const std::string& target, const std::string& database);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "source_list.h"
+#include "lists/source_list.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // One reader per format. Each takes the file's name (for messages) and its
 // whole text without a byte order mark, and throws vornalite::Error naming
@@ -44,4 +44,4 @@ inline constexpr std::int64_t kMaxSourceFileBytes = 256 * 1024 * 1024;
 std::vector<SourceSatellite> ReadSourceFile(const std::string& path,
                                             CsvEncoding csv_encoding = CsvEncoding::kUtf8);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

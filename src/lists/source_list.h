@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "channel_csv.h"
 #include "core/error.h"
+#include "lists/channel_csv.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // One transponder as a source file lists it, in the units of the source
 // formats (kHz, symbols/s), before it is checked against what the channel
@@ -63,4 +63,4 @@ std::optional<std::int64_t> ParseCount(std::string_view text);
 // such (and flagged), rather than dropped or stored a thousand times too low.
 void SetFrequencyFromKhzField(SourceTransponder& transponder, std::int64_t value);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "list_names.h"
-#include "list_readers.h"
+#include "lists/list_names.h"
+#include "lists/list_readers.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -116,4 +116,4 @@ SourceSatellite ReadDvbv5Table(const std::string& file, const std::string& text)
   return builder.Take();
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // True when the bytes start like an XML document in UTF-16 or UTF-32, with
 // or without a byte order mark.
@@ -18,4 +18,4 @@ bool LooksLikeWideXml(std::string_view bytes);
 // they were.
 std::string XmlTextAsUtf8(const std::string& file, const std::string& bytes);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -1,10 +1,10 @@
 #include <sstream>
 #include <vector>
 
-#include "list_names.h"
-#include "list_readers.h"
+#include "lists/list_names.h"
+#include "lists/list_readers.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 SourceSatellite ReadLegacyTable(const std::string& file, const std::string& text) {
   SourceSatellite satellite;
@@ -44,4 +44,4 @@ SourceSatellite ReadLegacyTable(const std::string& file, const std::string& text
   return satellite;
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -1,10 +1,10 @@
-#include "channel_read.h"
+#include "lists/channel_read.h"
 
 #include <map>
 
 #include "core/error.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 std::optional<std::string> OptionalText(const db::Value& value) {
@@ -50,4 +50,4 @@ std::vector<StoredSatellite> ReadChannelList(db::Engine& engine) {
   return list;
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <sstream>
 
-#include "channel_csv.h"
-#include "list_readers.h"
-#include "xml_encoding.h"
+#include "lists/channel_csv.h"
+#include "lists/list_readers.h"
+#include "lists/xml_encoding.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 class FileDescriptor {
@@ -130,4 +130,4 @@ std::vector<SourceSatellite> ReadSourceFile(const std::string& path, CsvEncoding
               "S/S2 format, satellites.xml or the CSV of export)");
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -6,13 +6,13 @@
 #include <map>
 #include <string_view>
 
-#include "channel_csv.h"
 #include "db/codepage.h"
 #include "db/tables.h"
-#include "list_names.h"
-#include "list_readers.h"
+#include "lists/channel_csv.h"
+#include "lists/list_names.h"
+#include "lists/list_readers.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 using Field = std::optional<std::string>;
@@ -255,4 +255,4 @@ std::vector<SourceSatellite> ReadChannelCsv(const std::string& file, const std::
   throw SourceError(file, records.front().line, std::string("expected the header ") + kCsvHeader);
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "line_index.h"
-#include "list_names.h"
-#include "list_readers.h"
-#include "xml_encoding.h"
+#include "lists/line_index.h"
+#include "lists/list_names.h"
+#include "lists/list_readers.h"
+#include "lists/xml_encoding.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 class XmlReader {
@@ -86,4 +86,4 @@ std::vector<SourceSatellite> ReadSatellitesXml(const std::string& file, const st
   return XmlReader(file, XmlTextAsUtf8(file, text)).Read();
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -1,9 +1,9 @@
-#include "source_list.h"
+#include "lists/source_list.h"
 
 #include <charconv>
 #include <string_view>
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 std::optional<std::int64_t> ParseCount(std::string_view text) {
   if (text.empty() || text.front() < '0' || text.front() > '9')
@@ -21,4 +21,4 @@ void SetFrequencyFromKhzField(SourceTransponder& transponder, std::int64_t value
   transponder.frequency_khz = transponder.frequency_was_mhz ? value * 1000 : value;
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

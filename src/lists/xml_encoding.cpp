@@ -1,4 +1,4 @@
-#include "xml_encoding.h"
+#include "lists/xml_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "db/codepage.h"
-#include "line_index.h"
-#include "source_list.h"
+#include "lists/line_index.h"
+#include "lists/source_list.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 enum class Wide { kNone, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
@@ -48,24 +48,6 @@ Detected Detect(std::string_view bytes) {
   return {};
 }
 
-void AppendUtf8(std::uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::uint32_t Unit(std::string_view bytes, std::size_t at, std::size_t size, bool little) {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < size; ++i) {
@@ -98,7 +80,7 @@ std::string DecodeWide(const std::string& file, std::string_view bytes, Wide wid
     } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
       fail();
     }
-    AppendUtf8(c, out);
+    db::AppendUtf8(out, c);
   }
   return out;
 }
@@ -177,7 +159,7 @@ std::string XmlTextAsUtf8(const std::string& file, const std::string& bytes) {
     if (latin1_name) {
       text.reserve(body.size() + body.size() / 8);
       for (const char c : body)
-        AppendUtf8(static_cast<unsigned char>(c), text);
+        db::AppendUtf8(text, static_cast<unsigned char>(c));
     } else {
       const std::size_t valid = db::Utf8ValidLength(body);
       if (valid != body.size())
@@ -194,4 +176,4 @@ std::string XmlTextAsUtf8(const std::string& file, const std::string& bytes) {
   return text;
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

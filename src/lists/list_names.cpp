@@ -1,4 +1,4 @@
-#include "list_names.h"
+#include "lists/list_names.h"
 
 #include <cctype>
 #include <string>
@@ -6,7 +6,7 @@
 #include "core/error.h"
 #include "db/codepage.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 // An orbital position at the end of a name, with the separators and the
@@ -121,4 +121,4 @@ std::string TransponderName(std::int64_t frequency_mhz, std::optional<char> pola
   return std::string(db::Utf8Prefix(name, kDeviceTransponderNameWidth));
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "db/engine.h"
-#include "source_list.h"
+#include "lists/source_list.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // Why a transponder of a source file was not stored.
 enum class SkipReason : std::size_t {
@@ -44,4 +44,4 @@ struct ImportReport {
 // file is left as it was.
 ImportReport ImportSatellites(db::Engine& engine, const std::vector<SourceSatellite>& satellites);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

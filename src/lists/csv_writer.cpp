@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "channel_csv.h"
+#include "lists/channel_csv.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 // A text quoted by the library (doubling quotes inside); NULL as nothing.
@@ -59,4 +59,4 @@ void WriteChannelCsv(const std::vector<StoredSatellite>& satellites, std::ostrea
   }
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // The channel list as stored, every column as it is, NULL kept apart from
 // the empty text.
@@ -49,4 +49,4 @@ void WriteChannelCsv(const std::vector<StoredSatellite>& satellites, std::ostrea
 // format has no place for transponders without a satellite; they are left out.
 void WriteSatellitesXml(const std::vector<StoredSatellite>& satellites, std::ostream& out);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

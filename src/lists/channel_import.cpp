@@ -1,4 +1,4 @@
-#include "channel_import.h"
+#include "lists/channel_import.h"
 
 #include <algorithm>
 #include <map>
@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "db/tables.h"
-#include "list_names.h"
+#include "lists/list_names.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 namespace {
 
 using TransponderKey = std::tuple<std::optional<std::string>, std::optional<std::int64_t>,
@@ -324,4 +324,4 @@ ImportReport ImportSatellites(db::Engine& engine, const std::vector<SourceSatell
   }
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

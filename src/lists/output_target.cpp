@@ -1,10 +1,10 @@
-#include "output_target.h"
+#include "lists/output_target.h"
 
 #include <sys/stat.h>
 
 #include "core/error.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 void RefuseDatabaseAsTarget(const std::string& target, const std::string& database) {
   struct stat written {};
@@ -19,4 +19,4 @@ void RefuseDatabaseAsTarget(const std::string& target, const std::string& databa
   }
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // Line numbers of offsets into one text, from one pass over it: a reader that
 // names the line of every entry must not count from the start each time.
@@ -27,4 +27,4 @@ class LineIndex {
   std::vector<std::size_t> newlines_;
 };
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -1,9 +1,9 @@
 #include <pugixml.hpp>
 
-#include "channel_csv.h"
-#include "list_names.h"
+#include "lists/channel_csv.h"
+#include "lists/list_names.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 void WriteSatellitesXml(const std::vector<StoredSatellite>& satellites, std::ostream& out) {
   pugi::xml_document document;
@@ -32,4 +32,4 @@ void WriteSatellitesXml(const std::vector<StoredSatellite>& satellites, std::ost
   document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
 }
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

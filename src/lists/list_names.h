@@ -7,7 +7,7 @@
 
 #include "db/tables.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // Column widths in characters: the satellite name column, the transponder
 // name column, and the part of a transponder name that the device shows.
@@ -34,4 +34,4 @@ std::optional<int> PositionFromName(std::string_view name);
 // "12207" without a polarisation. Always within the device's ten characters.
 std::string TransponderName(std::int64_t frequency_mhz, std::optional<char> polarisation);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "channel_csv.h"
 #include "db/engine.h"
+#include "lists/channel_csv.h"
 
-namespace vornalite::tool {
+namespace vornalite::lists {
 
 // Every satellite with its transponders, as stored, in the order of the
 // upload: by satellite ID, then by transponder ID. Transponders whose SatID
@@ -13,4 +13,4 @@ namespace vornalite::tool {
 // their own, so that nothing the device receives is left out.
 std::vector<StoredSatellite> ReadChannelList(db::Engine& engine);
 
-}  // namespace vornalite::tool
+}  // namespace vornalite::lists

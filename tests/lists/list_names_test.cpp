@@ -1,0 +1,19 @@
+// Names the list library gives satellites and transponders.
+#include "lists/list_names.h"
+
+#include <gtest/gtest.h>
+
+namespace vornalite::lists {
+namespace {
+
+TEST(ListNamesTest, LongSatelliteNamesKeepTheirPosition) {
+  EXPECT_EQ(FitSatelliteName("Turksat-42.0E"), "Turksat-42.0E");
+  EXPECT_EQ(FitSatelliteName("Eutelsat-16A-16.0E"), "Eutelsat-16A-16E");
+  EXPECT_EQ(FitSatelliteName("Hispasat-30W-5-30.0W"), "Hispasat30W5-30W");
+  EXPECT_EQ(FitSatelliteName("TurkmenlemMonacoSat-52.0E"), "TurkmenlemMo-52E");
+  EXPECT_EQ(FitSatelliteName("Telstar-18-Vantage-138.0E"), "Telstar18Va-138E");
+  EXPECT_EQ(FitSatelliteName("A name with no position at all"), "A name with no p");
+}
+
+}  // namespace
+}  // namespace vornalite::lists
