@@ -1,5 +1,6 @@
 #include "db/engine.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,7 +71,36 @@ std::string ImmutableUri(const std::string& path) {
   return uri + "?mode=ro&immutable=1";
 }
 
+// Takes the name for a new file, so that an existing file, or one a second
+// process makes at the same moment, is never opened and written over.
+void ClaimNewFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST)
+      throw EEngineError(DbText(DbMessage::dmFileExists, {path}), SQLITE_CANTOPEN);
+    throw EEngineError(DbText(DbMessage::dmCannotCreate, {path, std::strerror(err)}),
+                       SQLITE_CANTOPEN);
+  }
+  ::close(fd);
+}
+
 }  // namespace
+
+std::string QuoteIdentifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"')
+      out += '"';
+  }
+  return out + '"';
+}
+
+void RemoveDatabaseFiles(const std::string& path) noexcept {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    ::unlink((path + suffix).c_str());
+}
 
 void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const noexcept {
   sqlite3_finalize(stmt);
@@ -231,18 +261,37 @@ Engine::~Engine() {
 
 void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
   Close();
-  const auto fail = [&path](const std::string& why, int code) {
-    throw EEngineError(DbText(DbMessage::dmCannotOpen, {path, why}), code);
+  if (mode != OpenMode::omCreate) {
+    Connect(path, busy_timeout, mode);
+    return;
+  }
+  ClaimNewFile(path);
+  try {
+    Connect(path, busy_timeout, mode);
+  } catch (...) {
+    RemoveDatabaseFiles(path);
+    throw;
+  }
+}
+
+void Engine::Connect(const std::string& path, std::chrono::milliseconds busy_timeout,
+                     OpenMode mode) {
+  const bool create = mode == OpenMode::omCreate;
+  const auto fail = [&path, create](const std::string& why, int code) {
+    throw EEngineError(
+        DbText(create ? DbMessage::dmCannotCreate : DbMessage::dmCannotOpen, {path, why}), code);
   };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    fail(WhyNotFound(errno), SQLITE_CANTOPEN);
-  if (S_ISDIR(st.st_mode))
-    fail(DbText(DbMessage::dmIsDirectory), SQLITE_CANTOPEN);
-  // SQLite would happily turn an empty file into a new database; an empty
-  // file here is a damaged or wrong file, not a channel list.
-  if (st.st_size == 0)
-    fail(DbText(DbMessage::dmFileEmpty), SQLITE_NOTADB);
+  if (!create) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+      fail(WhyNotFound(errno), SQLITE_CANTOPEN);
+    if (S_ISDIR(st.st_mode))
+      fail(DbText(DbMessage::dmIsDirectory), SQLITE_CANTOPEN);
+    // SQLite would happily turn an empty file into a new database; an empty
+    // file here is a damaged or wrong file, not a channel list.
+    if (st.st_size == 0)
+      fail(DbText(DbMessage::dmFileEmpty), SQLITE_NOTADB);
+  }
 
   // The engine makes the log files beside the database with the database
   // file's permissions, and a connection that cannot write cannot remove
@@ -251,7 +300,7 @@ void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeou
   // the file is read as it stands, without log files. A reader elsewhere
   // opens as a writer that writes nothing, which removes the log files when
   // it closes as the last one; a read-only open would leave them.
-  const bool writable = WritablePlace(path);
+  const bool writable = create || WritablePlace(path);
   const bool read_only = mode == OpenMode::omReadOnly || !writable;
   sqlite3* raw = nullptr;
   const int rc =
@@ -489,6 +538,27 @@ void Engine::Execute(std::string_view sql) {
 
 std::int64_t Engine::LastInsertRowid() const {
   return sqlite3_last_insert_rowid(Handle());
+}
+
+Transaction::Transaction(Engine& engine) : engine_(engine), level_(engine.BeginTrans()) {}
+
+Transaction::~Transaction() {
+  if (done_)
+    return;
+  try {
+    // Inner levels left open inside this one go with it. A level the engine
+    // has lost already (a failed statement rolled everything back) is gone.
+    while (engine_.IsOpen() && engine_.Level() >= level_)
+      engine_.RollbackTrans();
+  } catch (...) {
+    // Closing the connection rolls back all the same.
+    engine_.Close();
+  }
+}
+
+void Transaction::Commit() {
+  engine_.CommitTrans();
+  done_ = true;
 }
 
 }  // namespace vornalite::db
