@@ -1,3 +1,8 @@
+// DbQuery: the snapshot of one select, its cursor and the pending change of
+// its current row. Over 500 lines as one unit on purpose: every part reads
+// and moves the same slots, order and edit cells, and split up, each half
+// would reach into the other's state. The SQL of row changes lives in
+// row_statements.cpp, the parsing of values in field.cpp.
 #include "db/db_query.h"
 
 #include <algorithm>
