@@ -199,7 +199,9 @@ class Engine {
 
 // One transaction level of an engine, from construction to Commit(). Left
 // without Commit() (an exception on the way, an early return), it rolls its
-// level back, so a half-done series of writes never stays pending.
+// level back, so a half-done series of writes never stays pending; should
+// the rollback itself fail, it closes the connection, which rolls back all
+// the same. Inner levels must be finished before Commit().
 class Transaction {
  public:
   explicit Transaction(Engine& engine);

@@ -63,7 +63,7 @@ const char* ChannelSchemaSql() {
 
 void CreateChannelDatabase(const std::string& path, bool with_sample) {
   Engine engine;
-  // Nobody else knows the new file yet, so nothing is waited for.
+  // A file this new has no other writer to wait for.
   engine.Open(path, std::chrono::milliseconds(0), OpenMode::omCreate);
   try {
     Transaction transaction(engine);
