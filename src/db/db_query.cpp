@@ -1,11 +1,15 @@
+// DbQuery: the snapshot of one select, its cursor and the pending change of
+// its current row. Over 500 lines as one unit on purpose: every part reads
+// and moves the same slots, order and edit cells, and split up, each half
+// would reach into the other's state. The SQL of row changes lives in
+// row_statements.cpp, the parsing of values in field.cpp.
 #include "db/db_query.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <numeric>
+#include <span>
 
 #include "db/codepage.h"
 #include "db/db_connection.h"
@@ -13,6 +17,7 @@
 #include "db/errors.h"
 #include "db/messages.h"
 #include "db/query_view.h"
+#include "db/row_statements.h"
 
 namespace vornalite::db {
 namespace {
@@ -29,79 +34,6 @@ std::string WithRowid(std::string_view select) {
       !std::isspace(static_cast<unsigned char>(select[start + kSelect.size()])))
     return {};
   return "select rowid, " + std::string(select.substr(start + kSelect.size()));
-}
-
-std::string Quoted(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    out += c;
-    if (c == '"')
-      out += '"';
-  }
-  return out + '"';
-}
-
-struct IntRange {
-  std::int64_t low;
-  std::int64_t high;
-};
-
-IntRange RangeOf(FieldType type) {
-  switch (type) {
-    case FieldType::ftSmallint:
-      return {-32768, 32767};
-    case FieldType::ftWord:
-      return {0, 65535};
-    default:
-      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
-  }
-}
-
-std::optional<std::int64_t> ParseInteger(std::string_view text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
-// SQLite's column affinity, from the declared type, decides whether a value
-// is stored as bound: text in a NUMERIC column that looks like a number
-// becomes a number, an integer in a TEXT column becomes text.
-bool KeepsValuesAsBound(const FieldDef& field, std::string_view declared) {
-  const Affinity affinity = AffinityOf(declared);
-  if (IsTextType(field.type))
-    return affinity == Affinity::afText || affinity == Affinity::afBlob;
-  if (IsIntegerType(field.type))
-    return affinity != Affinity::afText && affinity != Affinity::afReal;
-  return false;
-}
-
-// Whether the engine may change a row beyond what an update binds: a trigger
-// that fires on updates of the table, or a column computed from others. A
-// trigger's event stands before the first " ON " of its text; a name that
-// hides one there errs on the safe side (one more read).
-bool TableRewritesRows(Engine& engine, const std::string& table) {
-  Statement triggers = engine.Prepare(
-      "select upper(sql) from sqlite_schema where type = 'trigger' and tbl_name = ? collate "
-      "nocase");
-  triggers.Bind(1, Value(table));
-  while (triggers.Step()) {
-    const std::string text = triggers.ColumnValue(0).ToText();
-    const std::string head = text.substr(0, text.find(" ON "));
-    if (head.find("UPDATE") != std::string::npos)
-      return true;
-  }
-  Statement generated =
-      engine.Prepare("select count(*) from pragma_table_xinfo(?) where hidden in (2, 3)");
-  generated.Bind(1, Value(table));
-  return generated.Step() && generated.ColumnInt64(0) > 0;
 }
 
 }  // namespace
@@ -232,7 +164,8 @@ void DbQuery::ActivateQuery() {
   std::vector<std::int64_t> rowids;
   std::vector<Value> cells;
   if (!table.empty()) {
-    Statement count = connection_->GetEngine().Prepare("select count(*) from " + Quoted(table));
+    Statement count =
+        connection_->GetEngine().Prepare("select count(*) from " + QuoteIdentifier(table));
     const auto rows = count.Step() ? static_cast<std::size_t>(count.ColumnInt64(0)) : 0;
     rowids.reserve(rows);
     cells.reserve(rows * source.size());
@@ -243,10 +176,12 @@ void DbQuery::ActivateQuery() {
       cells.push_back(statement.ColumnValue(column));
   }
 
-  table_ = std::move(table);
+  std::vector<std::string> columns;
+  for (const FieldDef& field : fields_)
+    if (field.kind == FieldKind::fkData)
+      columns.push_back(field.name);
+  row_statements_ = std::make_unique<RowStatements>(std::move(table), std::move(columns));
   update_read_back_ = update_read_back;
-  read_back_source_.clear();
-  update_sql_.clear();
   rowids_ = std::move(rowids);
   cells_ = std::move(cells);
   order_.resize(rowids_.size());
@@ -449,17 +384,9 @@ std::string DbQuery::ColumnText(std::string_view name) const {
 std::int32_t DbQuery::ColumnInteger(std::string_view name) const {
   const Value value = ColumnValue(name);
   const FieldDef& field = fields_[static_cast<std::size_t>(FieldIndex(name))];
-  std::optional<std::int64_t> number;
   if (value.IsNull())
     return 0;
-  if (value.IsInteger()) {
-    number = value.Integer();
-  } else if (value.IsText()) {
-    number = ParseInteger(value.Text());
-  } else if (value.IsReal() && std::isfinite(value.Real()) &&
-             value.Real() == std::trunc(value.Real()) && std::fabs(value.Real()) < 1e18) {
-    number = static_cast<std::int64_t>(value.Real());
-  }
+  const std::optional<std::int64_t> number = IntegerOf(value);
   if (!number)
     Fail(DbMessage::dmNotAnInteger, {value.ToText(), field.name});
   if (*number < std::numeric_limits<std::int32_t>::min() ||
@@ -564,119 +491,33 @@ void DbQuery::SetColumn(std::string_view name, const Value& value) {
   Notify([this](DbQueryView& v) { v.RowDataChanged(*this, current_); });
 }
 
-void DbQuery::WriteBack(std::size_t row, std::int64_t rowid) {
-  // Read the row back, so that values the engine assigned (a new ID, a
-  // default, what a trigger wrote) show at once.
-  Engine::Lease read = connection_->GetEngine().PrepareCached("select rowid, * from " +
-                                                              Quoted(table_) + " where rowid = ?");
-  read->Bind(1, Value(rowid));
-  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(row));
-  if (!read->Step()) {
-    std::copy(edit_cells_.begin(), edit_cells_.end(), first);
-    return;
-  }
-  if (read_back_source_.empty()) {
-    read_back_source_.assign(static_cast<std::size_t>(data_field_count_), -1);
-    for (int c = 1; c < read->ColumnCount(); ++c) {
-      const int index = FieldIndex(read->ColumnName(c));
-      if (index >= 0 && data_field_slot_[static_cast<std::size_t>(index)] >= 0 &&
-          read_back_source_[static_cast<std::size_t>(
-              data_field_slot_[static_cast<std::size_t>(index)])] < 0)
-        read_back_source_[static_cast<std::size_t>(
-            data_field_slot_[static_cast<std::size_t>(index)])] = c;
-    }
-  }
-  for (std::size_t slot = 0; slot < read_back_source_.size(); ++slot) {
-    const int column = read_back_source_[slot];
-    *(first + static_cast<std::ptrdiff_t>(slot)) =
-        column < 0 ? edit_cells_[slot] : read->ColumnValue(column);
-  }
-}
-
-const std::string& DbQuery::UpdateSql() {
-  std::uint64_t mask = 0;
-  for (std::size_t slot = 0; slot < edit_changed_.size(); ++slot)
-    if (edit_changed_[slot])
-      mask |= std::uint64_t{1} << slot;
-  std::string& sql = update_sql_[mask];
-  if (sql.empty()) {
-    std::string set;
-    std::string where = " where rowid = ?";
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const int slot = data_field_slot_[i];
-      if (slot < 0)
-        continue;
-      if (edit_changed_[static_cast<std::size_t>(slot)])
-        set += (set.empty() ? "" : ", ") + Quoted(fields_[i].name) + " = ?";
-      // Optimistic check: the row must still hold what was read, or another
-      // connection changed it meanwhile and this update would overwrite that.
-      where += " and " + Quoted(fields_[i].name) + " is ?";
-    }
-    sql = "update " + Quoted(table_) + " set " + set + where;
-  }
-  return sql;
-}
-
 void DbQuery::PostRow() {
   if (state_ != QueryState::qsEditing && state_ != QueryState::qsInserting)
     return;
   Engine& engine = connection_->GetEngine();
   std::int64_t rowid = rowids_[order_[current_]];
+  const std::span<Value> row(cells_.data() + RowStart(current_),
+                             static_cast<std::size_t>(data_field_count_));
 
   bool read_back = true;
   if (state_ == QueryState::qsEditing) {
     if (std::find(edit_changed_.begin(), edit_changed_.end(), true) != edit_changed_.end()) {
-      Engine::Lease update = engine.PrepareCached(UpdateSql());
-      int param = 1;
-      for (std::size_t slot = 0; slot < edit_cells_.size(); ++slot)
-        if (edit_changed_[slot])
-          update->Bind(param++, edit_cells_[slot]);
-      update->Bind(param++, Value(rowid));
-      const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(current_));
-      for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (data_field_slot_[i] >= 0)
-          update->Bind(param++, *(first + data_field_slot_[i]));
-      if (update->Execute() == 0)
-        throw EEngineError(DbText(DbMessage::dmUpdateRowGone), -1);
+      row_statements_->Update(engine, rowid, row, edit_cells_, edit_changed_);
       connection_->NoteRowChange();
     }
     // Where the engine stores exactly what was bound, the row is known
     // without asking it again.
     read_back = update_read_back_;
   } else {
-    std::string columns;
-    std::string marks;
-    std::vector<const Value*> params;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const int slot = data_field_slot_[i];
-      if (slot < 0 || !edit_changed_[static_cast<std::size_t>(slot)])
-        continue;
-      if (!params.empty()) {
-        columns += ", ";
-        marks += ", ";
-      }
-      columns += Quoted(fields_[i].name);
-      marks += "?";
-      params.push_back(&edit_cells_[static_cast<std::size_t>(slot)]);
-    }
-    const std::string sql = params.empty() ? "insert into " + Quoted(table_) + " default values"
-                                           : "insert into " + Quoted(table_) + " (" + columns +
-                                                 ") values (" + marks + ")";
-    Engine::Lease insert = engine.PrepareCached(sql);
-    for (std::size_t p = 0; p < params.size(); ++p)
-      insert->Bind(static_cast<int>(p + 1), *params[p]);
-    insert->Execute();
-    rowid = engine.LastInsertRowid();
+    rowid = row_statements_->Insert(engine, edit_cells_, edit_changed_);
     connection_->NoteRowChange();
   }
 
   rowids_[order_[current_]] = rowid;
-  if (read_back) {
-    WriteBack(current_, rowid);
-  } else {
-    std::move(edit_cells_.begin(), edit_cells_.end(),
-              cells_.begin() + static_cast<std::ptrdiff_t>(RowStart(current_)));
-  }
+  if (read_back)
+    row_statements_->ReadBack(engine, rowid, edit_cells_, row);
+  else
+    std::move(edit_cells_.begin(), edit_cells_.end(), row.begin());
   edit_cells_.clear();
   edit_changed_.clear();
   modified_ = false;
@@ -732,18 +573,9 @@ void DbQuery::DeleteRow() {
   if (order_.empty())
     Fail(DbMessage::dmEmptyDataset, {});
 
-  std::string sql = "delete from " + Quoted(table_) + " where rowid = ?";
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (data_field_slot_[i] >= 0)
-      sql += " and " + Quoted(fields_[i].name) + " is ?";
-  Engine::Lease remove = connection_->GetEngine().PrepareCached(sql);
-  remove->Bind(1, Value(rowids_[order_[current_]]));
-  int param = 2;
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (data_field_slot_[i] >= 0)
-      remove->Bind(param++, StoredCell(current_, static_cast<int>(i)));
-  if (remove->Execute() == 0)
-    throw EEngineError(DbText(DbMessage::dmDeleteRowGone), -1);
+  row_statements_->Delete(connection_->GetEngine(), rowids_[order_[current_]],
+                          std::span<const Value>(cells_.data() + RowStart(current_),
+                                                 static_cast<std::size_t>(data_field_count_)));
   connection_->NoteRowChange();
   RemoveCurrentRow();
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });

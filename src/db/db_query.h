@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace vornalite::db {
 
 class DbConnection;
 class DbQueryView;
+class RowStatements;
 enum class DbMessage;
 
 enum class QueryState { qsInactive, qsBrowsing, qsEditing, qsInserting };
@@ -106,8 +108,6 @@ class DbQuery {
   const Value& StoredCell(std::size_t row, int field_index) const;
   std::size_t RowStart(std::size_t row) const;
   std::size_t CellIndex(std::size_t row, int field_index) const;
-  void WriteBack(std::size_t row, std::int64_t rowid);
-  const std::string& UpdateSql();
   void DropRows() noexcept;
   void RemoveCurrentRow();
   void Changed() { lookup_index_valid_ = false; }
@@ -125,7 +125,6 @@ class DbQuery {
   // per data column of fields_ (lookup columns are computed, not held).
   // order_ lists the slots in row order, so inserting or removing a row moves
   // slot numbers, never cells; the slots of removed rows are reused.
-  std::string table_;
   std::vector<int> data_field_slot_;  // fields_ index -> cell offset, or -1
   int data_field_count_ = 0;
   std::vector<std::int64_t> rowids_;
@@ -133,11 +132,10 @@ class DbQuery {
   std::vector<std::uint32_t> order_;
   std::vector<std::uint32_t> free_slots_;
 
-  // Row changes. The update text depends only on which columns changed, so
-  // it is built once per set of changed columns (bit i: data slot i).
+  // Row changes, with the table's columns in the order of the cells.
+  std::unique_ptr<RowStatements> row_statements_;
+  // Whether an update can store other values than it binds.
   bool update_read_back_ = true;
-  std::vector<int> read_back_source_;  // data slot -> read-back column, or -1
-  std::unordered_map<std::uint64_t, std::string> update_sql_;
 
   QueryState state_ = QueryState::qsInactive;
   std::size_t current_ = 0;

@@ -1,12 +1,11 @@
 #include "db/engine.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -15,21 +14,6 @@
 
 namespace vornalite::db {
 namespace {
-
-[[noreturn]] void ThrowEngine(sqlite3* db) {
-  throw EEngineError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
-}
-
-std::string Upper(const char* text) {
-  std::string out;
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p)
-    out += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  return out;
-}
-
-int ToInt(std::size_t size) {
-  return size > INT_MAX ? INT_MAX : static_cast<int>(size);
-}
 
 // Why the file at path cannot be looked at, from stat's errno.
 std::string WhyNotFound(int err) {
@@ -70,155 +54,35 @@ std::string ImmutableUri(const std::string& path) {
   return uri + "?mode=ro&immutable=1";
 }
 
+// Takes the name for a new file, so that an existing file, or one a second
+// process makes at the same moment, is never opened and written over.
+void ClaimNewFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST)
+      throw EEngineError(DbText(DbMessage::dmFileExists, {path}), SQLITE_CANTOPEN);
+    throw EEngineError(DbText(DbMessage::dmCannotCreate, {path, std::strerror(err)}),
+                       SQLITE_CANTOPEN);
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
-void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const noexcept {
-  sqlite3_finalize(stmt);
-}
-
-Statement::Statement(sqlite3* db, std::string_view sql, Engine* engine) : db_(db), engine_(engine) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), ToInt(sql.size()), &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    ThrowEngine(db);
+std::string QuoteIdentifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"')
+      out += '"';
   }
-  stmt_.reset(raw);
-  if (engine_ != nullptr && raw != nullptr && sqlite3_stmt_readonly(raw) == 0) {
-    auto text = std::make_shared<WriteText>();
-    text->sql = sql;
-    const std::size_t start = text->sql.find_first_not_of(" \t\r\n");
-    const std::string verb =
-        Upper(text->sql.substr(start == std::string::npos ? 0 : start, 7).c_str());
-    text->insert = verb.rfind("INSERT", 0) == 0 || verb.rfind("REPLACE", 0) == 0;
-    write_text_ = std::move(text);
-    bound_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(raw)));
-  }
+  return out + '"';
 }
 
-void Statement::Fail() const {
-  ThrowEngine(db_);
-}
-
-void Statement::Bind(int index, const Value& value) {
-  sqlite3_stmt* s = stmt_.get();
-  int rc;
-  if (value.IsNull()) {
-    rc = sqlite3_bind_null(s, index);
-  } else if (value.IsInteger()) {
-    rc = sqlite3_bind_int64(s, index, value.Integer());
-  } else if (value.IsReal()) {
-    rc = sqlite3_bind_double(s, index, value.Real());
-  } else if (value.IsText()) {
-    const std::string& t = value.Text();
-    rc = sqlite3_bind_text64(s, index, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  } else {
-    const std::string& b = value.BlobValue().bytes;
-    rc = sqlite3_bind_blob64(s, index, b.data(), b.size(), SQLITE_TRANSIENT);
-  }
-  if (rc != SQLITE_OK)
-    Fail();
-  if (index >= 1 && static_cast<std::size_t>(index) <= bound_.size())
-    bound_[static_cast<std::size_t>(index - 1)] = value;
-}
-
-bool Statement::Step() {
-  sqlite3_stmt* s = stmt_.get();
-  const bool writes = write_text_ != nullptr;
-  if (writes && sqlite3_stmt_busy(s) == 0 && sqlite3_get_autocommit(db_) != 0)
-    engine_->RequireUnmoved();
-  for (bool retried = false;; retried = true) {
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW)
-      return true;
-    if (rc == SQLITE_DONE) {
-      if (writes)
-        engine_->Journal(write_text_, bound_);
-      return false;
-    }
-    // The statement's own result code is the informative one; reset so the
-    // connection's error text matches it and the statement holds no lock.
-    sqlite3_reset(s);
-    if (engine_ == nullptr)
-      Fail();
-    const EEngineError error(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
-    if (!retried && engine_->RetryAfter(error))
-      continue;
-    engine_->RecoverAfterFailure();
-    throw engine_->Explain(error);
-  }
-}
-
-int Statement::Execute() {
-  while (Step()) {
-  }
-  return sqlite3_changes(db_);
-}
-
-void Statement::Reset() {
-  sqlite3_reset(stmt_.get());
-}
-
-int Statement::ColumnCount() const {
-  return sqlite3_column_count(stmt_.get());
-}
-
-std::string Statement::ColumnName(int index) const {
-  const char* name = sqlite3_column_name(stmt_.get(), index);
-  return name != nullptr ? name : "";
-}
-
-ResultColumn Statement::Column(int index) const {
-  sqlite3_stmt* s = stmt_.get();
-  ResultColumn column;
-  if (const char* name = sqlite3_column_name(s, index))
-    column.name = name;
-  const char* table = sqlite3_column_table_name(s, index);
-  const char* origin = sqlite3_column_origin_name(s, index);
-  const char* declared = sqlite3_column_decltype(s, index);
-  if (table == nullptr || origin == nullptr)
-    return column;  // an expression
-  column.table = table;
-  if (declared != nullptr)
-    column.declared = declared;
-  bool rowid_alias = false;
-  const char* meta_type = nullptr;
-  int not_null = 0;
-  int primary_key = 0;
-  int autoinc = 0;
-  if (sqlite3_table_column_metadata(db_, sqlite3_column_database_name(s, index), table, origin,
-                                    &meta_type, nullptr, &not_null, &primary_key,
-                                    &autoinc) == SQLITE_OK) {
-    // Only a primary key declared exactly INTEGER is the engine-numbered row
-    // id; "INT PRIMARY KEY" is an ordinary column.
-    rowid_alias = autoinc != 0 || (primary_key != 0 && Upper(meta_type) == "INTEGER");
-  }
-  column.type = FieldTypeFromDeclared(declared != nullptr ? declared : "", rowid_alias);
-  return column;
-}
-
-Value Statement::ColumnValue(int index) const {
-  sqlite3_stmt* s = stmt_.get();
-  switch (sqlite3_column_type(s, index)) {
-    case SQLITE_INTEGER:
-      return Value(static_cast<std::int64_t>(sqlite3_column_int64(s, index)));
-    case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(s, index));
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
-      return Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, index))));
-    }
-    case SQLITE_BLOB: {
-      const auto* data = static_cast<const char*>(sqlite3_column_blob(s, index));
-      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, index));
-      return Value(Blob{data == nullptr ? std::string() : std::string(data, size)});
-    }
-    default:
-      return Value();
-  }
-}
-
-std::int64_t Statement::ColumnInt64(int index) const {
-  return sqlite3_column_int64(stmt_.get(), index);
+void RemoveDatabaseFiles(const std::string& path) noexcept {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    ::unlink((path + suffix).c_str());
 }
 
 void Engine::Closer::operator()(sqlite3* db) const noexcept {
@@ -231,18 +95,37 @@ Engine::~Engine() {
 
 void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeout, OpenMode mode) {
   Close();
-  const auto fail = [&path](const std::string& why, int code) {
-    throw EEngineError(DbText(DbMessage::dmCannotOpen, {path, why}), code);
+  if (mode != OpenMode::omCreate) {
+    Connect(path, busy_timeout, mode);
+    return;
+  }
+  ClaimNewFile(path);
+  try {
+    Connect(path, busy_timeout, mode);
+  } catch (...) {
+    RemoveDatabaseFiles(path);
+    throw;
+  }
+}
+
+void Engine::Connect(const std::string& path, std::chrono::milliseconds busy_timeout,
+                     OpenMode mode) {
+  const bool create = mode == OpenMode::omCreate;
+  const auto fail = [&path, create](const std::string& why, int code) {
+    throw EEngineError(
+        DbText(create ? DbMessage::dmCannotCreate : DbMessage::dmCannotOpen, {path, why}), code);
   };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    fail(WhyNotFound(errno), SQLITE_CANTOPEN);
-  if (S_ISDIR(st.st_mode))
-    fail(DbText(DbMessage::dmIsDirectory), SQLITE_CANTOPEN);
-  // SQLite would happily turn an empty file into a new database; an empty
-  // file here is a damaged or wrong file, not a channel list.
-  if (st.st_size == 0)
-    fail(DbText(DbMessage::dmFileEmpty), SQLITE_NOTADB);
+  if (!create) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+      fail(WhyNotFound(errno), SQLITE_CANTOPEN);
+    if (S_ISDIR(st.st_mode))
+      fail(DbText(DbMessage::dmIsDirectory), SQLITE_CANTOPEN);
+    // SQLite would happily turn an empty file into a new database; an empty
+    // file here is a damaged or wrong file, not a channel list.
+    if (st.st_size == 0)
+      fail(DbText(DbMessage::dmFileEmpty), SQLITE_NOTADB);
+  }
 
   // The engine makes the log files beside the database with the database
   // file's permissions, and a connection that cannot write cannot remove
@@ -251,7 +134,7 @@ void Engine::Open(const std::string& path, std::chrono::milliseconds busy_timeou
   // the file is read as it stands, without log files. A reader elsewhere
   // opens as a writer that writes nothing, which removes the log files when
   // it closes as the last one; a read-only open would leave them.
-  const bool writable = WritablePlace(path);
+  const bool writable = create || WritablePlace(path);
   const bool read_only = mode == OpenMode::omReadOnly || !writable;
   sqlite3* raw = nullptr;
   const int rc =
@@ -484,7 +367,7 @@ void Engine::Execute(std::string_view sql) {
   sqlite3* db = Handle();
   const std::string text(sql);
   if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    ThrowEngine(db);
+    throw EEngineError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
 }
 
 std::int64_t Engine::LastInsertRowid() const {
@@ -493,6 +376,27 @@ std::int64_t Engine::LastInsertRowid() const {
 
 bool Engine::HoldsWriteLock() const {
   return db_ != nullptr && sqlite3_txn_state(db_.get(), nullptr) == SQLITE_TXN_WRITE;
+}
+
+Transaction::Transaction(Engine& engine) : engine_(engine), level_(engine.BeginTrans()) {}
+
+Transaction::~Transaction() {
+  if (done_)
+    return;
+  try {
+    // Inner levels left open inside this one go with it. A level the engine
+    // has lost already (a failed statement rolled everything back) is gone.
+    while (engine_.IsOpen() && engine_.Level() >= level_)
+      engine_.RollbackTrans();
+  } catch (...) {
+    // Closing the connection rolls back all the same.
+    engine_.Close();
+  }
+}
+
+void Transaction::Commit() {
+  engine_.CommitTrans();
+  done_ = true;
 }
 
 }  // namespace vornalite::db

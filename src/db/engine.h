@@ -84,7 +84,16 @@ enum class OpenMode {
   omReadWrite,
   // Never writes, and leaves no file beside the database behind.
   omReadOnly,
+  // Makes a new, empty database file; never opens an existing one, so a
+  // channel list is never written over. Fails when the name is taken.
+  omCreate,
 };
+
+// A table or column name as SQL text, whatever characters it holds.
+std::string QuoteIdentifier(std::string_view name);
+
+// Removes a database file and the log files the engine keeps beside it.
+void RemoveDatabaseFiles(const std::string& path) noexcept;
 
 // One connection of the database engine to one file, with nested
 // transactions: the first level is a real transaction, deeper ones are
@@ -96,9 +105,9 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  // Opens an existing database file; never creates one. Fails at once on a
-  // missing file, an empty file or a file that is not a database, and sets up
-  // write-ahead logging and the busy time-out.
+  // Opens an existing database file, or with omCreate makes a new one. An
+  // existing file fails at once when it is missing, empty or no database.
+  // Sets up write-ahead logging and the busy time-out.
   void Open(const std::string& path, std::chrono::milliseconds busy_timeout,
             OpenMode mode = OpenMode::omReadWrite);
   bool IsOpen() const { return db_ != nullptr; }
@@ -138,6 +147,8 @@ class Engine {
 
  private:
   friend class Statement;
+
+  void Connect(const std::string& path, std::chrono::milliseconds busy_timeout, OpenMode mode);
 
   // One write made inside the transaction, as it ran: enough to make it
   // again, and to tell whether it did the same the second time.
@@ -187,6 +198,26 @@ class Engine {
   std::vector<JournalEntry> journal_;
   std::vector<Value> journal_params_;
   std::vector<std::size_t> savepoint_marks_;
+};
+
+// One transaction level of an engine, from construction to Commit(). Left
+// without Commit() (an exception on the way, an early return), it rolls its
+// level back, so a half-done series of writes never stays pending; should
+// the rollback itself fail, it closes the connection, which rolls back all
+// the same. Inner levels must be finished before Commit().
+class Transaction {
+ public:
+  explicit Transaction(Engine& engine);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  void Commit();
+
+ private:
+  Engine& engine_;
+  int level_;
+  bool done_ = false;
 };
 
 }  // namespace vornalite::db

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace vornalite::db {
 namespace {
@@ -129,6 +132,51 @@ bool SameTypeFamily(FieldType expected, FieldType actual) {
 bool SameFieldName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+std::optional<std::int64_t> ParseInteger(std::string_view text) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> IntegerOf(const Value& value) {
+  if (value.IsInteger())
+    return value.Integer();
+  if (value.IsText())
+    return ParseInteger(value.Text());
+  if (value.IsReal() && std::isfinite(value.Real()) && value.Real() == std::trunc(value.Real()) &&
+      std::fabs(value.Real()) < 1e18)
+    return static_cast<std::int64_t>(value.Real());
+  return std::nullopt;
+}
+
+IntRange RangeOf(FieldType type) {
+  switch (type) {
+    case FieldType::ftSmallint:
+      return {-32768, 32767};
+    case FieldType::ftWord:
+      return {0, 65535};
+    default:
+      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+  }
+}
+
+bool KeepsValuesAsBound(const FieldDef& field, std::string_view declared) {
+  const Affinity affinity = AffinityOf(declared);
+  if (IsTextType(field.type))
+    return affinity == Affinity::afText || affinity == Affinity::afBlob;
+  if (IsIntegerType(field.type))
+    return affinity != Affinity::afText && affinity != Affinity::afReal;
+  return false;
 }
 
 }  // namespace vornalite::db

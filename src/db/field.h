@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "db/value.h"
 
 namespace vornalite::db {
 
@@ -61,5 +65,26 @@ struct FieldDef {
 
 // Column names compare without regard to (ASCII) case.
 bool SameFieldName(std::string_view a, std::string_view b);
+
+// An integer as typed into a cell or stored as text: decimal digits with an
+// optional sign, blanks around them allowed. Nothing else is a number.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+
+// A stored value read as an integer: an integer, text that ParseInteger
+// takes, or a real without a fraction (another program may store 11054.0).
+std::optional<std::int64_t> IntegerOf(const Value& value);
+
+// The values an integer column of the type holds.
+struct IntRange {
+  std::int64_t low;
+  std::int64_t high;
+};
+IntRange RangeOf(FieldType type);
+
+// Whether the engine stores a value set into the column exactly as bound,
+// by the column's affinity from its declared type: text in a NUMERIC column
+// that looks like a number becomes a number, an integer in a TEXT column
+// becomes text.
+bool KeepsValuesAsBound(const FieldDef& field, std::string_view declared);
 
 }  // namespace vornalite::db

@@ -1,14 +1,9 @@
 #include "db/schema.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
+#include <chrono>
 
 #include "core/error.h"
+#include "db/engine.h"
 #include "db/messages.h"
 
 namespace vornalite::db {
@@ -60,19 +55,6 @@ INSERT INTO Transponders (SatID, Name, Frequency, Polarisation, Symbolrate) VALU
   (4, 'Işık FM', 11492, 'Hor', 1200);
 )sql";
 
-void Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string why = error != nullptr ? error : sqlite3_errmsg(db);
-    sqlite3_free(error);
-    throw Error(why);
-  }
-}
-
-struct Closer {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-
 }  // namespace
 
 const char* ChannelSchemaSql() {
@@ -80,31 +62,18 @@ const char* ChannelSchemaSql() {
 }
 
 void CreateChannelDatabase(const std::string& path, bool with_sample) {
-  // Claim the name first, so an existing file, or one a second process makes
-  // at the same moment, is never opened and written over.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == EEXIST)
-      throw Error(DbText(DbMessage::dmFileExists, {path}));
-    throw Error(DbText(DbMessage::dmCannotCreate, {path, std::strerror(err)}));
-  }
-  ::close(fd);
+  Engine engine;
+  // A file this new has no other writer to wait for.
+  engine.Open(path, std::chrono::milliseconds(0), OpenMode::omCreate);
   try {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<sqlite3, Closer> db(raw);
-    if (rc != SQLITE_OK)
-      throw Error(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    Exec(raw, "PRAGMA journal_mode=WAL; BEGIN;");
-    Exec(raw, kSchema);
+    Transaction transaction(engine);
+    engine.Execute(kSchema);
     if (with_sample)
-      Exec(raw, kSample);
-    Exec(raw, "COMMIT;");
+      engine.Execute(kSample);
+    transaction.Commit();
   } catch (const Error& e) {
-    ::unlink(path.c_str());
-    ::unlink((path + "-wal").c_str());
-    ::unlink((path + "-shm").c_str());
+    engine.Close();
+    RemoveDatabaseFiles(path);
     throw Error(DbText(DbMessage::dmCannotCreate, {path, e.what()}));
   }
 }

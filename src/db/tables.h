@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,23 +35,6 @@ inline constexpr int kMinFrequency = 10000;
 inline constexpr int kMaxFrequency = 13000;
 inline constexpr int kMinSymbolrate = 1000;
 inline constexpr int kMaxSymbolrate = 45000;
-
-// One row of Satalites.
-struct Satellite {
-  std::int16_t ID = 0;
-  std::string Name;
-};
-
-// One row of Transponders, with the satellite name looked up.
-struct Transponder {
-  std::int16_t SatID = 0;
-  std::int16_t ID = 0;
-  std::string Name;
-  std::int32_t Frequency = 0;
-  std::string Polarisation;
-  std::int32_t Symbolrate = 0;
-  std::string SatName;
-};
 
 // The satellite query "Satalites": columns ID and Name.
 std::unique_ptr<DbQuery> MakeSatelliteQuery(DbConnection& connection);

@@ -302,26 +302,14 @@ std::size_t ImportReport::SkippedTotal() const {
 }
 
 ImportReport ImportSatellites(db::Engine& engine, const std::vector<SourceSatellite>& satellites) {
-  engine.BeginTrans();
-  try {
-    Importer importer(engine);
-    for (const SourceSatellite& satellite : satellites)
-      importer.Place(satellite);
-    for (const SourceSatellite& satellite : satellites)
-      importer.Import(satellite);
-    engine.CommitTrans();
-    return importer.Take();
-  } catch (...) {
-    if (engine.Level() > 0) {
-      try {
-        engine.RollbackTrans();
-      } catch (const std::exception&) {
-        // Closing the connection rolls back all the same.
-        engine.Close();
-      }
-    }
-    throw;
-  }
+  db::Transaction transaction(engine);
+  Importer importer(engine);
+  for (const SourceSatellite& satellite : satellites)
+    importer.Place(satellite);
+  for (const SourceSatellite& satellite : satellites)
+    importer.Import(satellite);
+  transaction.Commit();
+  return importer.Take();
 }
 
 }  // namespace vornalite::lists
