@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace vornalite::app {
 
 // A question still on the screen. Letting go of it takes it away
@@ -20,12 +22,14 @@ class OpenQuestion {
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // A question with Yes and No, Yes the default, no icon, owned by no window.
-  // It does not wait: the windows stay usable while it is shown, so the user
-  // may raise further questions meanwhile. answered runs once the user has
+  // A question with Yes and No, Yes the default, no icon, shown over the
+  // window `over` (the window manager keeps it above that window; it goes
+  // with it). It does not wait: the windows stay usable while it is shown, so
+  // the user may raise further questions meanwhile. answered runs once the user has
   // answered (true only for Yes), perhaps before this returns; it does not
   // run for a question taken away unanswered.
-  virtual std::unique_ptr<OpenQuestion> AskYesNo(const QString& caption, const QString& text,
+  virtual std::unique_ptr<OpenQuestion> AskYesNo(QWidget* over, const QString& caption,
+                                                 const QString& text,
                                                  std::function<void(bool yes)> answered) = 0;
   // A warning before something is thrown away: Yes and No, No the default, so
   // that a hasty Enter keeps the user's work; no icon; every window waits.

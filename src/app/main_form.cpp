@@ -235,7 +235,7 @@ void TForm1::FormClose(TCloseAction& action) {
   asking_ = true;
   try {
     close_questions_.push_back(
-        CurrentDialogs().AskYesNo(QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion),
+        CurrentDialogs().AskYesNo(this, QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion),
                                   [this](bool yes) { CloseQuestionAnswered(yes); }));
   } catch (...) {
     asking_ = false;

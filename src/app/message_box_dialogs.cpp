@@ -13,10 +13,12 @@ struct DeleteLater {
 
 class MessageBoxQuestion : public OpenQuestion {
  public:
-  MessageBoxQuestion(const QString& caption, const QString& text,
+  // Shown over its window, so that answering one of several questions No,
+  // which brings that window to the front, leaves the others in sight.
+  MessageBoxQuestion(QWidget* over, const QString& caption, const QString& text,
                      std::function<void(bool yes)> answered)
-      : box_(new QMessageBox(QMessageBox::NoIcon, caption, text,
-                             QMessageBox::Yes | QMessageBox::No)) {
+      : box_(new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
+                             over)) {
     box_->setDefaultButton(QMessageBox::Yes);
     box_->setWindowModality(Qt::NonModal);
     QMessageBox* box = box_.get();
@@ -39,13 +41,13 @@ class MessageBoxQuestion : public OpenQuestion {
 
 }  // namespace
 
-std::unique_ptr<OpenQuestion> MessageBoxDialogs::AskYesNo(const QString& caption,
+std::unique_ptr<OpenQuestion> MessageBoxDialogs::AskYesNo(QWidget* over, const QString& caption,
                                                           const QString& text,
                                                           std::function<void(bool yes)> answered) {
   // Not waiting in a loop of its own: a nested loop would take a second
   // close request of the window as already granted while the first question
   // is open.
-  return std::make_unique<MessageBoxQuestion>(caption, text, std::move(answered));
+  return std::make_unique<MessageBoxQuestion>(over, caption, text, std::move(answered));
 }
 
 bool MessageBoxDialogs::AskYesNoDefaultNo(const QString& caption, const QString& text) {

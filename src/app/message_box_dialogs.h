@@ -7,7 +7,7 @@ namespace vornalite::app {
 // The dialogs as real message boxes.
 class MessageBoxDialogs : public Dialogs {
  public:
-  std::unique_ptr<OpenQuestion> AskYesNo(const QString& caption, const QString& text,
+  std::unique_ptr<OpenQuestion> AskYesNo(QWidget* over, const QString& caption, const QString& text,
                                          std::function<void(bool yes)> answered) override;
   bool AskYesNoDefaultNo(const QString& caption, const QString& text) override;
   void ShowError(const QString& caption, const QString& text) override;

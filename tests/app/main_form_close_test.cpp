@@ -103,6 +103,13 @@ TEST_P(CloseTwiceTest, EveryRequestAsksAndOnlyAYesEndsTheWindow) {
         if (box != first[0])
           second = box;
       EXPECT_TRUE(form_->isVisible()) << "the window went while its question was open";
+      // The window manager keeps a question above the window it stands
+      // over; without that, the window came to the front over the questions
+      // left once one was answered No.
+      for (QMessageBox* box : all) {
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), form_->windowHandle());
+      }
       Answer(second, answers.second_yes);
       if (!answers.second_yes)
         Answer(first[0], answers.first_yes);

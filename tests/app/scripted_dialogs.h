@@ -26,7 +26,8 @@ class ScriptedDialogs : public app::Dialogs {
   void Answer(bool yes) { answers_.push_back(yes); }
 
   // Answered at once, before the question is returned.
-  std::unique_ptr<app::OpenQuestion> AskYesNo(const QString& caption, const QString& text,
+  std::unique_ptr<app::OpenQuestion> AskYesNo(QWidget* /*over*/, const QString& caption,
+                                              const QString& text,
                                               std::function<void(bool yes)> answered) override {
     answered(Record("ask", caption, text, true));
     return std::make_unique<app::OpenQuestion>();
