@@ -119,9 +119,8 @@ void DbConnection::EndTransaction(bool commit) {
 
 bool DbConnection::ChangesPosted() const {
   const auto levels = std::min(static_cast<std::size_t>(engine_.Level()), posted_by_level_.size());
-  return std::find(posted_by_level_.begin(),
-                   posted_by_level_.begin() + static_cast<std::ptrdiff_t>(levels),
-                   true) != posted_by_level_.begin() + static_cast<std::ptrdiff_t>(levels);
+  const auto end = posted_by_level_.begin() + static_cast<std::ptrdiff_t>(levels);
+  return std::find(posted_by_level_.begin(), end, true) != end;
 }
 
 void DbConnection::NoteRowChange() {
