@@ -17,7 +17,6 @@
 #include "app/sat_edit_form.h"
 #include "app/transponder_grid.h"
 #include "core/error.h"
-#include "db/tables.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
 #include "upload/upload_procedure.h"
@@ -58,8 +57,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   font.setPixelSize(11);
   setFont(font);
 
-  session_.Connection().BeforeConnect = [this](db::DbConnection&) { ConnectionBeforeConnect(); };
-  session_.Transponders().AfterOpen = [this](db::DbQuery&) { TranspondersAfterOpen(); };
   ConfigureComPort();
   BuildMenu();
 
@@ -183,14 +180,6 @@ void TForm1::FormCreate() {
     throw Error(notice);
 }
 
-void TForm1::ConnectionBeforeConnect() {
-  session_.Connection().SetConnectionString(db::kConnectionString);
-}
-
-void TForm1::TranspondersAfterOpen() {
-  session_.Connection().BeginTransaction();
-}
-
 void TForm1::btnConnectClick() {
   btnSend_->setEnabled(true);
   com_port1_.SetPort(cmbComports_->currentText().toStdString());
@@ -208,15 +197,14 @@ void TForm1::btnSaveClick() {
 void TForm1::EditSatNames1Click() {
   // A refused post changed nothing yet keeps the write lock: that too must
   // be rolled back before the editor can write.
-  db::DbConnection& connection = session_.Connection();
-  if (connection.ChangesPosted() || connection.HoldsWriteLock()) {
+  if (session_.ChangesPosted() || session_.HoldsWriteLock()) {
     if (!CurrentDialogs().AskYesNoDefaultNo(QStringLiteral("UYARI"),
                                             QString::fromUtf8(kDiscardQuestion)))
       return;
     // The reconnect below discards these changes anyway, and while this
     // connection holds them the engine lets no other connection write: the
     // editor could not store a single name.
-    connection.RollbackTransaction();
+    session_.DiscardEdits();
   }
   auto editor = std::make_unique<TFSatEdit>(this);
   // Its modal result means nothing here: every way of closing it is the same.

@@ -44,8 +44,6 @@ class TForm1 : public QMainWindow {
   // hands the failure to the general error display. FormClose keeps the
   // window open while its question waits for an answer; a Yes closes it.
   void FormCreate();
-  void ConnectionBeforeConnect();
-  void TranspondersAfterOpen();
   void btnConnectClick();
   void btnSendClick();
   void btnSaveClick();

@@ -8,7 +8,6 @@
 #include "app/data_grid_setup.h"
 #include "app/error_display.h"
 #include "app/satellite_grid.h"
-#include "db/tables.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
 
@@ -26,8 +25,7 @@ constexpr int kPanelHeight = 41;
 
 TFSatEdit::TFSatEdit(QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      satalites_(db::MakeSatelliteQuery(connection_)) {
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FSatEdit"));
   setWindowTitle(QString::fromUtf8("Uydu Listesini Düzenle"));
   setSizeGripEnabled(false);
@@ -36,8 +34,6 @@ TFSatEdit::TFSatEdit(QWidget* owner)
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   setFont(font);
-
-  connection_.BeforeConnect = [this](db::DbConnection&) { ConnectionBeforeConnect(); };
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -58,8 +54,8 @@ TFSatEdit::TFSatEdit(QWidget* owner)
   connect(BitBtn1_, &QPushButton::clicked, this,
           [this] { RunHandler([this] { BitBtn1Click(); }); });
 
-  grid_model_ =
-      std::make_unique<grid::QueryModel>(*satalites_, SatelliteGridColumns(), std::nullopt);
+  grid_model_ = std::make_unique<grid::QueryModel>(session_.Satalites(), SatelliteGridColumns(),
+                                                   std::nullopt);
   cxGrid1_ = new grid::GridView(this);
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
   ConfigureDataGrid(*cxGrid1_);
@@ -84,12 +80,7 @@ TFSatEdit::~TFSatEdit() {
 // ---- Handlers
 
 void TFSatEdit::FormCreate() {
-  connection_.ConnectDatabase();
-  satalites_->ActivateQuery();
-}
-
-void TFSatEdit::ConnectionBeforeConnect() {
-  connection_.SetConnectionString(db::kConnectionString);
+  session_.Open();
 }
 
 void TFSatEdit::BitBtn1Click() {
@@ -97,14 +88,15 @@ void TFSatEdit::BitBtn1Click() {
 }
 
 void TFSatEdit::FormClose(TCloseAction& action) {
-  if (satalites_->Active()) {
+  db::DbQuery& satalites = session_.Satalites();
+  if (satalites.Active()) {
     cxGrid1_->CommitOpenEditor();
-    const db::QueryState state = satalites_->RowState();
+    const db::QueryState state = satalites.RowState();
     // A new row the user typed a name into is kept like a changed one; a new
     // row nobody touched is dropped with the query.
     if (state == db::QueryState::qsEditing ||
-        (state == db::QueryState::qsInserting && satalites_->Modified()))
-      satalites_->PostRow();
+        (state == db::QueryState::qsInserting && satalites.Modified()))
+      satalites.PostRow();
   }
   action = TCloseAction::caFree;
 }

@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "app/close_action.h"
-#include "db/db_connection.h"
-#include "db/db_query.h"
+#include "db/satellite_session.h"
 
 class QPushButton;
 
@@ -27,14 +26,13 @@ class TFSatEdit : public QDialog {
   explicit TFSatEdit(QWidget* owner);
   ~TFSatEdit() override;
 
-  db::DbConnection& Connection() { return connection_; }
-  db::DbQuery& Satalites() { return *satalites_; }
+  db::SatelliteSession& Session() { return session_; }
+  db::DbQuery& Satalites() { return session_.Satalites(); }
   grid::QueryModel& GridModel() { return *grid_model_; }
 
   // The event handlers; each throws on failure, and whoever raised the event
   // hands the failure to the general error display.
   void FormCreate();
-  void ConnectionBeforeConnect();
   void BitBtn1Click();
   // Stores the row being changed, also a new row the user typed into; a
   // refused post throws and the window stays open with the row's changes.
@@ -50,10 +48,9 @@ class TFSatEdit : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // Destroyed in reverse: the model lets go of the query, the query of the
-  // connection, which then disconnects.
-  db::DbConnection connection_{"Connection"};
-  std::unique_ptr<db::DbQuery> satalites_;
+  // Destroyed in reverse: the model lets go of the query, then the session
+  // disconnects.
+  db::SatelliteSession session_;
   std::unique_ptr<grid::QueryModel> grid_model_;
 
   QWidget* Panel1_ = nullptr;

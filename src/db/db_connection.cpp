@@ -70,7 +70,6 @@ void DbConnection::ConnectDatabase() {
   if (path.empty())
     throw EDatabaseError(DbText(DbMessage::dmNoDataSource, {connection_string_}));
   engine_.Open(path, BusyTimeout, Mode);
-  transaction_level_ = 0;
   posted_by_level_.clear();
 }
 
@@ -80,7 +79,6 @@ void DbConnection::DisconnectDatabase() {
   while (TransactionPending())
     RollbackTransaction();
   engine_.Close();
-  transaction_level_ = 0;
   posted_by_level_.clear();
   // Copy: a query's views may react by touching the list.
   const std::vector<DbQuery*> queries = queries_;
@@ -90,7 +88,6 @@ void DbConnection::DisconnectDatabase() {
 
 int DbConnection::BeginTransaction() {
   const int level = engine_.BeginTrans();
-  transaction_level_ = level;
   posted_by_level_.resize(static_cast<std::size_t>(level), false);
   posted_by_level_.back() = false;
   return level;
@@ -105,44 +102,31 @@ void DbConnection::RollbackTransaction() {
 }
 
 void DbConnection::EndTransaction(bool commit) {
-  try {
-    if (commit) {
-      engine_.CommitTrans();
-    } else {
-      engine_.RollbackTrans();
-    }
-  } catch (...) {
-    SyncWithEngine();
-    throw;
+  const int level = engine_.Level();
+  const bool inner = level > 0 && static_cast<std::size_t>(level) <= posted_by_level_.size() &&
+                     posted_by_level_[static_cast<std::size_t>(level) - 1];
+  if (commit) {
+    engine_.CommitTrans();
+  } else {
+    engine_.RollbackTrans();
   }
-  if (transaction_level_ > 0) {
-    const bool inner = posted_by_level_.back();
-    posted_by_level_.pop_back();
-    --transaction_level_;
-    // What a committed inner level made stays pending in the level around it.
-    if (commit && inner && !posted_by_level_.empty())
-      posted_by_level_.back() = true;
-  }
-}
-
-void DbConnection::SyncWithEngine() noexcept {
-  // A failed commit normally leaves the transaction as it was. When the engine
-  // had to end it (an I/O error, a full disk), the edits are gone and claiming
-  // they are still pending would mislead the close question.
-  if (engine_.Level() < transaction_level_) {
-    transaction_level_ = engine_.Level();
-    posted_by_level_.resize(static_cast<std::size_t>(transaction_level_));
-  }
+  const auto outer = static_cast<std::size_t>(engine_.Level());
+  posted_by_level_.resize(std::min(outer, posted_by_level_.size()));
+  // What a committed inner level made stays pending in the level around it.
+  if (commit && inner && !posted_by_level_.empty())
+    posted_by_level_.back() = true;
 }
 
 bool DbConnection::ChangesPosted() const {
-  return std::find(posted_by_level_.begin(), posted_by_level_.end(), true) !=
-         posted_by_level_.end();
+  const auto levels = std::min(static_cast<std::size_t>(engine_.Level()), posted_by_level_.size());
+  const auto end = posted_by_level_.begin() + static_cast<std::ptrdiff_t>(levels);
+  return std::find(posted_by_level_.begin(), end, true) != end;
 }
 
 void DbConnection::NoteRowChange() {
-  if (!posted_by_level_.empty())
-    posted_by_level_.back() = true;
+  const auto level = static_cast<std::size_t>(engine_.Level());
+  if (level > 0 && level <= posted_by_level_.size())
+    posted_by_level_[level - 1] = true;
 }
 
 }  // namespace vornalite::db

@@ -49,8 +49,11 @@ class DbConnection {
   int BeginTransaction();
   void CommitTransaction();
   void RollbackTransaction();
-  int TransactionLevel() const { return transaction_level_; }
-  bool TransactionPending() const { return transaction_level_ > 0; }
+  // The engine's own nesting level: when it had to end a transaction (an
+  // I/O error, a full disk), the edits are gone and no count here claims
+  // otherwise.
+  int TransactionLevel() const { return engine_.Level(); }
+  bool TransactionPending() const { return engine_.Level() > 0; }
 
   // True when a row was posted or deleted through this connection since the
   // outermost transaction began; the windows ask it before discarding edits.
@@ -67,14 +70,13 @@ class DbConnection {
   void Detach(DbQuery* query) noexcept;
   void NoteRowChange();
   void EndTransaction(bool commit);
-  void SyncWithEngine() noexcept;
 
   std::string name_;
   std::string connection_string_;
   Engine engine_;
-  int transaction_level_ = 0;
-  // One flag per open transaction level: whether a row was posted or deleted
-  // in it.
+  // One flag per transaction level the engine has opened: whether a row was
+  // posted or deleted in it. Flags above the engine's level are stale (it
+  // ended those levels itself) and are never read.
   std::vector<bool> posted_by_level_;
   std::vector<DbQuery*> queries_;
 };

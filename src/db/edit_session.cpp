@@ -23,6 +23,10 @@ void EditSession::Save() {
   connection_.BeginTransaction();
 }
 
+void EditSession::DiscardEdits() {
+  connection_.RollbackTransaction();
+}
+
 void EditSession::Reconnect() {
   connection_.DisconnectDatabase();
   connection_.ConnectDatabase();

@@ -11,8 +11,9 @@ namespace vornalite::db {
 // The main window's data: its connection and its two queries, with the
 // transaction that holds the user's transponder edits until they are saved.
 // Activating the transponder query begins that transaction, so after a
-// successful open one is pending at all times. Destroying the session rolls
-// back whatever was not saved.
+// successful open one is pending at all times. The session alone wires its
+// connection and queries; windows use the operations below. Destroying the
+// session rolls back whatever was not saved.
 class EditSession {
  public:
   EditSession();
@@ -20,6 +21,8 @@ class EditSession {
   EditSession& operator=(const EditSession&) = delete;
   ~EditSession() = default;
 
+  // For tuning and inspection (time-outs, open mode, the engine); the
+  // windows need none of it.
   DbConnection& Connection() { return connection_; }
   DbQuery& Satalites() { return *satellites_; }
   DbQuery& Transponders() { return *transponders_; }
@@ -38,7 +41,17 @@ class EditSession {
   // inactive; a refused rollback leaves everything as it was.
   void Reconnect();
 
+  // Drops every posted edit by rolling back the pending transaction, which
+  // also gives up the write lock, so another connection can write. No
+  // transaction is pending afterwards until the next Reconnect or Open.
+  void DiscardEdits();
+
   bool TransactionPending() const { return connection_.TransactionPending(); }
+  // Whether a row was posted or deleted since the last save.
+  bool ChangesPosted() const { return connection_.ChangesPosted(); }
+  // Whether this session keeps other connections from writing; a refused
+  // post leaves the lock held although it changed nothing.
+  bool HoldsWriteLock() const { return connection_.HoldsWriteLock(); }
 
   // After Open, where the file or its folder cannot be written: what to tell
   // the user, who sees the list but can save no change. "" otherwise.

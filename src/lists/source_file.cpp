@@ -6,27 +6,13 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/unique_fd.h"
 #include "lists/channel_csv.h"
 #include "lists/list_readers.h"
 #include "lists/xml_encoding.h"
 
 namespace vornalite::lists {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 Error CannotRead(const std::string& path, int error) {
   return Error("cannot read '" + path + "': " + std::strerror(error));
@@ -65,7 +51,7 @@ std::string ReadWholeFile(const std::string& path) {
   if (::stat(path.c_str(), &status) != 0)
     throw CannotRead(path, errno);
   RequireListFile(path, status);
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0)
     throw CannotRead(path, errno);
   if (::fstat(file.get(), &status) != 0)

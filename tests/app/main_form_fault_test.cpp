@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/main_form.h"
@@ -145,7 +146,12 @@ TEST_P(VanishingDeviceTest, GoenderEndsWithTheWriteErrorTheGridBackAndTheBarHidd
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeAndDuringTheStream, VanishingDeviceTest,
-                         ::testing::Values(std::size_t{0}, std::size_t{48}));
+                         ::testing::Values(std::size_t{0}, std::size_t{48}),
+                         [](const ::testing::TestParamInfo<std::size_t>& param) {
+                           return param.param == 0
+                                      ? std::string("BeforeGoender")
+                                      : "After" + std::to_string(param.param) + "Bytes";
+                         });
 
 }  // namespace
 }  // namespace vornalite::test

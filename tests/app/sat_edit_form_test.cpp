@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,7 @@ TEST_F(SatEditTest, OpensModallyWithItsStoredComponentsAndOneNameColumn) {
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.index(0, 0).data().toString(), QString::fromUtf8("Türksat"));
     EXPECT_EQ(model.index(1, 0).data().toString(), "Hotbird");
-    EXPECT_FALSE(editor.Connection().TransactionPending());
+    EXPECT_FALSE(editor.Session().TransactionPending());
     SaveAndClose(editor);
   });
   EXPECT_TRUE(shown);
@@ -139,6 +140,11 @@ TEST_F(SatEditTest, OpensModallyWithItsStoredComponentsAndOneNameColumn) {
 
 // The ways of closing the window without leaving the edited row.
 enum class CloseBy { kSaveAndCloseButton, kCaptionCloseButton };
+
+// Failure messages and test names say which way the window was closed.
+void PrintTo(CloseBy by, std::ostream* out) {
+  *out << (by == CloseBy::kSaveAndCloseButton ? "SaveAndCloseButton" : "CaptionCloseButton");
+}
 
 class SatEditCloseTest : public SatEditTest, public ::testing::WithParamInterface<CloseBy> {};
 
@@ -162,7 +168,8 @@ TEST_P(SatEditCloseTest, StoresTheRenamedRowAndTheMainWindowShowsTheNewName) {
 
 INSTANTIATE_TEST_SUITE_P(Closing, SatEditCloseTest,
                          ::testing::Values(CloseBy::kSaveAndCloseButton,
-                                           CloseBy::kCaptionCloseButton));
+                                           CloseBy::kCaptionCloseButton),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SatEditTest, TakesSixteenCharactersOfANameAndNoMore) {
   RunEditor([&](app::TFSatEdit& editor) {
@@ -283,7 +290,7 @@ class SatEditPostedEditsTest : public SatEditTest {
     transponders.EditRow();
     transponders.SetColumn("Frequency", db::Value(std::int64_t{12000}));
     transponders.PostRow();
-    ASSERT_TRUE(form_->Session().Connection().ChangesPosted());
+    ASSERT_TRUE(form_->Session().ChangesPosted());
   }
   int FirstFrequency() {
     db::DbQuery& transponders = form_->Session().Transponders();
@@ -302,7 +309,7 @@ TEST_F(SatEditPostedEditsTest, NoKeepsTheEditsAndOpensNothing) {
   EXPECT_FALSE(dialogs_.boxes[0].yes_default);
 
   EXPECT_EQ(FirstFrequency(), 12000);
-  EXPECT_TRUE(form_->Session().Connection().ChangesPosted());
+  EXPECT_TRUE(form_->Session().ChangesPosted());
   ClickButton(*form_, "btnSave");
   EXPECT_EQ(Stored("SELECT Frequency FROM Transponders WHERE SatID = 1 AND ID = 1"),
             std::vector<std::string>{"12000"});
@@ -324,7 +331,7 @@ TEST_F(SatEditPostedEditsTest, YesDropsTheEditsSoThatTheEditorCanStoreItsNames) 
   EXPECT_EQ(FirstFrequency(), 11054);
   EXPECT_EQ(GroupRow(0), "Satellite : Turksat 4A");
   EXPECT_TRUE(form_->Session().TransactionPending());
-  EXPECT_FALSE(form_->Session().Connection().ChangesPosted());
+  EXPECT_FALSE(form_->Session().ChangesPosted());
 }
 
 // A post the engine refused still leaves the main window's connection
@@ -338,7 +345,7 @@ TEST_F(SatEditTest, ARefusedPostInTheMainWindowIsRolledBackSoThatTheEditorCanSto
   transponders.EditRow();
   transponders.SetColumn("Frequency", db::Value(std::int64_t{12999}));
   EXPECT_THROW(transponders.PostRow(), std::exception);
-  ASSERT_FALSE(form_->Session().Connection().ChangesPosted());
+  ASSERT_FALSE(form_->Session().ChangesPosted());
 
   dialogs_.Answer(true);
   EXPECT_TRUE(RunEditor([&](app::TFSatEdit& editor) {

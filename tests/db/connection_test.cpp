@@ -98,6 +98,30 @@ TEST_F(ConnectionTest, EndingATransactionThatIsNotThereFailsAndChangesNothing) {
   EXPECT_EQ(connection_.TransactionLevel(), 0);
 }
 
+TEST_F(ConnectionTest, ATransactionTheEngineEndedOnItsOwnIsNeitherPendingNorHoldsChanges) {
+  // The engine ends a transaction by itself when a failed write cannot be
+  // repaired; the connection must not keep claiming the edits are pending,
+  // nor mark a later transaction with the lost level's changes.
+  OpenAll();
+  connection_.BeginTransaction();
+  connection_.BeginTransaction();
+  transponders_->EditRow();
+  transponders_->SetColumn("Frequency", 12345);
+  transponders_->PostRow();
+  ASSERT_TRUE(connection_.ChangesPosted());
+  db::Engine& engine = connection_.GetEngine();
+  engine.RollbackTrans();
+  engine.RollbackTrans();
+  EXPECT_EQ(connection_.TransactionLevel(), 0);
+  EXPECT_FALSE(connection_.TransactionPending());
+  EXPECT_FALSE(connection_.ChangesPosted());
+
+  EXPECT_EQ(connection_.BeginTransaction(), 1);
+  EXPECT_FALSE(connection_.ChangesPosted());
+  connection_.CommitTransaction();
+  EXPECT_FALSE(connection_.TransactionPending());
+}
+
 TEST_F(ConnectionTest, DisconnectRollsBackAndDestroyingDisconnects) {
   OpenAll();
   connection_.BeginTransaction();
