@@ -10,24 +10,13 @@
 #include "db/messages.h"
 #include "db_fixture.h"
 #include "i18n/translation.h"
+#include "support/message_markers.h"
 #include "support/scoped_env.h"
 
 namespace vornalite::test {
 namespace {
 
 using db::DbMessage;
-
-// The "%s" markers of a template, which are filled by position.
-std::string Markers(std::string_view text) {
-  std::string markers;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '%') {
-      markers += text[i + 1];
-      ++i;
-    }
-  }
-  return markers;
-}
 
 class TurkishDbMessagesTest : public ::testing::Test {
  protected:

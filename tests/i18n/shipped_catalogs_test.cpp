@@ -11,6 +11,7 @@
 #include "i18n/gettext_instance.h"
 #include "i18n/mo_catalog.h"
 #include "serial/com_error.h"
+#include "support/message_markers.h"
 
 namespace vornalite::i18n {
 namespace {
@@ -30,18 +31,7 @@ std::vector<std::string_view> SerialMessages() {
   return messages;
 }
 
-// The "%s" and "%d" markers of a message template, in order; FormatMessage
-// fills them by position, so a translation must keep them in order.
-std::string Markers(std::string_view text) {
-  std::string markers;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '%') {
-      markers += text[i + 1];
-      ++i;
-    }
-  }
-  return markers;
-}
+using test::Markers;
 
 TEST(ShippedCatalogsTest, TranslateEverySerialMessageInBothDomains) {
   TGnuGettextInstance gettext(kLocaleDir.parent_path());

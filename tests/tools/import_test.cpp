@@ -9,21 +9,11 @@
 
 #include "run_tool.h"
 #include "support/channel_db.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vornalite::test {
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The 1-based line on which needle starts in text.
 int LineOf(const std::string& text, const std::string& needle) {
@@ -92,7 +82,7 @@ const std::string kDvbv5 =
 TEST(ImportTest, Dvbv5TableIsStoredCheckedAndReportedAndASecondImportAddsNothing) {
   TempDir dir;
   ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
-  WriteFile(dir.File("Testsat-42.0E"), kDvbv5);
+  WriteFileBytes(dir.File("Testsat-42.0E"), kDvbv5);
   const ToolRun run = RunTool(dir.path(), "import Testsat-42.0E");
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<std::string> rows{"Testsat-42.0E|1|10970 H|10970|Hor|30000",
@@ -169,7 +159,7 @@ TEST(ImportTest, LegacyAndSatellitesXmlFilesGiveOneSatelliteEach) {
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
-    WriteFile(dir.File(c.file), c.text);
+    WriteFileBytes(dir.File(c.file), c.text);
     const ToolRun run = RunTool(dir.path(), "import " + c.file);
     ASSERT_EQ(run.status, 0) << c.file << "\n" << run.out;
     EXPECT_EQ(StoredRows(dir.File("Vornalite.mdb")), c.rows) << c.file;
@@ -182,9 +172,9 @@ TEST(ImportTest, LegacyAndSatellitesXmlFilesGiveOneSatelliteEach) {
 TEST(ImportTest, TheLargestNumbersAreSkippedAsOutOfRange) {
   TempDir dir;
   ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
-  WriteFile(dir.File("Bigsat-1.0E"),
-            "S 9223372036854775807 H 27500000 3/4\n"
-            "S 12207000 V 9223372036854775807 3/4\n");
+  WriteFileBytes(dir.File("Bigsat-1.0E"),
+                 "S 9223372036854775807 H 27500000 3/4\n"
+                 "S 12207000 V 9223372036854775807 3/4\n");
   const ToolRun run = RunTool(dir.path(), "import Bigsat-1.0E");
   ASSERT_EQ(run.status, 0) << run.out;
   for (const std::string expected :
@@ -235,9 +225,9 @@ TEST(ImportTest, AMalformedFileIsNamedWithItsLineAndNothingIsWritten) {
                 "INSERT INTO Satalites (Name) VALUES ('Keep');"
                 "INSERT INTO Transponders VALUES (1, 1, 'Keep', 11000, 'Hor', 27500);");
   // A good file first: it must not be stored either.
-  WriteFile(dir.File("Good-1.0W"), kDvbv5);
+  WriteFileBytes(dir.File("Good-1.0W"), kDvbv5);
   for (const Case& c : cases) {
-    WriteFile(dir.File("bad"), c.text);
+    WriteFileBytes(dir.File("bad"), c.text);
     const ToolRun run = RunTool(dir.path(), "import Good-1.0W bad");
     EXPECT_EQ(run.status, 1) << c.message;
     EXPECT_TRUE(Contains(run.out, c.message)) << c.message << "\n" << run.out;
@@ -262,7 +252,7 @@ TEST(ImportTest, CsvExportImportsBackWithEveryValue) {
           "(2, 'A,\"B\"', 11300, 'Ver', 27500);");
   ASSERT_EQ(RunTool(source.path(), "export --format csv list.csv").status, 0);
   const ToolRun to_stdout = RunTool(source.path(), "export --format csv", false);
-  EXPECT_EQ(to_stdout.out, ReadFile(source.File("list.csv")));
+  EXPECT_EQ(to_stdout.out, ReadFileBytes(source.File("list.csv")));
 
   TempDir target;
   ASSERT_EQ(RunTool(target.path(), "init").status, 0);
@@ -277,7 +267,7 @@ TEST(ImportTest, CsvExportImportsBackWithEveryValue) {
                         "SELECT count(*) FROM Transponders WHERE Name IS NULL"),
             std::vector<std::string>{"1"});
   ASSERT_EQ(RunTool(target.path(), "export --format csv list.csv").status, 0);
-  EXPECT_EQ(ReadFile(target.File("list.csv")), ReadFile(source.File("list.csv")));
+  EXPECT_EQ(ReadFileBytes(target.File("list.csv")), ReadFileBytes(source.File("list.csv")));
 
   // The same CSV again adds nothing.
   const ToolRun again = RunTool(target.path(), "import --brief list.csv");
@@ -301,7 +291,7 @@ TEST(ImportTest, SatellitesXmlExportCarriesPositionAndUnitsAndReadsBack) {
 
   TempDir target;
   ASSERT_EQ(RunTool(target.path(), "init").status, 0);
-  WriteFile(target.File("satellites.xml"), xml.out);
+  WriteFileBytes(target.File("satellites.xml"), xml.out);
   ASSERT_EQ(RunTool(target.path(), "import satellites.xml").status, 0);
   EXPECT_EQ(StoredRows(target.File("Vornalite.mdb")),
             (std::vector<std::string>{"Turksat-42.0E|1|11054 V|11054|Ver|30000",

@@ -10,21 +10,11 @@
 
 #include "run_tool.h"
 #include "support/channel_db.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vornalite::test {
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -49,7 +39,7 @@ TEST(ListFaultTest, ExportNeverWritesOntoTheDatabaseUnderAnyName) {
   const std::string db = dir.File("Vornalite.mdb");
   ASSERT_EQ(::symlink("Vornalite.mdb", dir.File("link.csv").c_str()), 0);
   ASSERT_EQ(::link(db.c_str(), dir.File("hard.csv").c_str()), 0);
-  const std::string before = ReadFile(db);
+  const std::string before = ReadFileBytes(db);
   for (const std::string& target : std::vector<std::string>{
            "Vornalite.mdb", "./Vornalite.mdb", "link.csv", "hard.csv", dir.File("Vornalite.mdb")}) {
     const ToolRun run = RunTool(dir.path(), "export --format csv '" + target + "'");
@@ -57,7 +47,7 @@ TEST(ListFaultTest, ExportNeverWritesOntoTheDatabaseUnderAnyName) {
     EXPECT_TRUE(Contains(run.out, "it is the channel list's own file Vornalite.mdb"))
         << target << "\n"
         << run.out;
-    EXPECT_EQ(ReadFile(db), before) << target;
+    EXPECT_EQ(ReadFileBytes(db), before) << target;
   }
   EXPECT_EQ(QueryColumn(db, "SELECT count(*) FROM Transponders"), std::vector<std::string>{"11"});
 }
@@ -99,11 +89,11 @@ TEST(ListFaultTest, CsvExportImportsIntoAnEmptyListAsEveryRowWas) {
 TEST(ListFaultTest, ACsvOfEarlierVersionsStillImportsWithItsNullsAndOddValues) {
   TempDir dir;
   ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
-  WriteFile(dir.File("old.csv"),
-            "Satellite,Name,Frequency,Polarisation,Symbolrate\r\n"
-            "\"A\",\"Only a name\",,,\r\n"
-            "\"A\",\"Low\",500,\"hor\",-1\r\n"
-            "\"B\",,,,\r\n");
+  WriteFileBytes(dir.File("old.csv"),
+                 "Satellite,Name,Frequency,Polarisation,Symbolrate\r\n"
+                 "\"A\",\"Only a name\",,,\r\n"
+                 "\"A\",\"Low\",500,\"hor\",-1\r\n"
+                 "\"B\",,,,\r\n");
   const ToolRun run = RunTool(dir.path(), "import old.csv");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(WholeList(dir.File("Vornalite.mdb")),
@@ -166,7 +156,7 @@ TEST(ListFaultTest, TextIsDecodedAsTheFileSaysOrRefused) {
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
-    WriteFile(dir.File(c.file), c.bytes);
+    WriteFileBytes(dir.File(c.file), c.bytes);
     const ToolRun run = RunTool(dir.path(), "import " + c.args + "'" + c.file + "'");
     const std::vector<std::string> names =
         QueryColumn(dir.File("Vornalite.mdb"), "SELECT Name FROM Satalites");
@@ -204,7 +194,7 @@ TEST(ListFaultTest, AUtf8ByteOrderMarkIsSkippedByEveryReader) {
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
-    WriteFile(dir.File(c.file), "\xEF\xBB\xBF" + c.text);
+    WriteFileBytes(dir.File(c.file), "\xEF\xBB\xBF" + c.text);
     const ToolRun run = RunTool(dir.path(), "import " + c.file);
     EXPECT_EQ(run.status, 0) << c.text << "\n" << run.out;
     EXPECT_EQ(WholeList(dir.File("Vornalite.mdb")),
@@ -219,7 +209,7 @@ TEST(ListFaultTest, OnlyRegularFilesOfAListsSizeAreRead) {
   ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
   // Sparse: one byte past the limit costs no disk.
-  ASSERT_EQ(::truncate((WriteFile(dir.File("huge"), ""), dir.File("huge")).c_str(),
+  ASSERT_EQ(::truncate((WriteFileBytes(dir.File("huge"), ""), dir.File("huge")).c_str(),
                        256 * 1024 * 1024 + 1),
             0);
   const std::vector<std::pair<std::string, std::string>> cases{
@@ -259,7 +249,8 @@ TEST(ListFaultTest, IdsPast32767AreRefusedAndTheImportRolledBack) {
     const std::string db = dir.File("Vornalite.mdb");
     MakeChannelDb(db, c.sql);
     const std::vector<std::string> before = WholeList(db);
-    WriteFile(dir.File("Full-42.0E"), "S 11054000 V 30000000 3/4\nS 11096000 H 30000000 3/4\n");
+    WriteFileBytes(dir.File("Full-42.0E"),
+                   "S 11054000 V 30000000 3/4\nS 11096000 H 30000000 3/4\n");
     const ToolRun run = RunTool(dir.path(), "import Full-42.0E");
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_TRUE(Contains(run.out, c.message)) << run.out;
