@@ -29,7 +29,7 @@ void Append(std::vector<DecodedUnit>& to, std::vector<DecodedUnit> units) {
 }
 
 void CheckUnit(const DecodedUnit& unit) {
-  if (unit.kind == UnitKind::kGarbage) {
+  if (unit.kind == UnitKind::ukGarbage) {
     if (unit.bytes.empty())
       Finding("an empty garbage unit");
     return;
@@ -37,11 +37,11 @@ void CheckUnit(const DecodedUnit& unit) {
   if (unit.bytes.size() != kUnit)
     Finding("a framed unit is not 16 bytes long");
   switch (unit.kind) {
-    case UnitKind::kPreamble:
+    case UnitKind::ukPreamble:
       if (!std::equal(unit.bytes.begin(), unit.bytes.end(), kHeader.begin()))
         Finding("a preamble that is not the header");
       break;
-    case UnitKind::kTransponder:
+    case UnitKind::ukTransponder:
       if (unit.bytes[15] != 0x00)
         Finding("a transponder unit that does not end in 00");
       if (unit.frequency != (unit.bytes[11] | unit.bytes[12] << 8) ||
@@ -51,11 +51,11 @@ void CheckUnit(const DecodedUnit& unit) {
           unit.problem.empty() != (unit.bytes[10] <= 0x01))
         Finding("a transponder's polarisation flag is misread");
       break;
-    case UnitKind::kSatellite:
+    case UnitKind::ukSatellite:
       if (unit.bytes[15] == 0x00)
         Finding("a satellite unit that ends in 00");
       break;
-    case UnitKind::kGarbage:
+    case UnitKind::ukGarbage:
       break;
   }
   // Windows-1254 in UTF-8 takes at most three bytes a character.
@@ -66,7 +66,7 @@ void CheckUnit(const DecodedUnit& unit) {
 std::vector<DecodedUnit> Framed(const std::vector<DecodedUnit>& units) {
   std::vector<DecodedUnit> framed;
   for (const DecodedUnit& unit : units)
-    if (unit.kind != UnitKind::kGarbage)
+    if (unit.kind != UnitKind::ukGarbage)
       framed.push_back(unit);
   return framed;
 }
@@ -111,13 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const DecodedUnit& unit : units) {
     CheckUnit(unit);
     joined.insert(joined.end(), unit.bytes.begin(), unit.bytes.end());
-    framed += unit.kind == UnitKind::kGarbage ? 0 : 1;
+    framed += unit.kind == UnitKind::ukGarbage ? 0 : 1;
   }
   if (!std::equal(joined.begin(), joined.end(), line.begin(), line.end()))
     Finding("the decoded units are not the bytes received");
   if (framed > line.size() / kUnit)
     Finding("more units than the bytes hold");
-  if (framed > 0 && units[0].kind != UnitKind::kGarbage && units[0].kind != UnitKind::kPreamble)
+  if (framed > 0 && units[0].kind != UnitKind::ukGarbage && units[0].kind != UnitKind::ukPreamble)
     Finding("a unit before the preamble");
 
   // The reads must not matter: all at once gives the same units.

@@ -16,8 +16,8 @@ namespace vornalite::tool {
 // texts stay: an argument nothing takes is "unknown argument 'ARG'", and an
 // option given last without its value is named as below.
 enum class MissingValue {
-  kNeedsValue,       // "OPTION needs a value"
-  kUnknownArgument,  // "unknown argument 'OPTION'", as upload has always said
+  mvNeedsValue,       // "OPTION needs a value"
+  mvUnknownArgument,  // "unknown argument 'OPTION'", as upload has always said
 };
 
 // Parses a command's arguments with CLI11. Returns false when the user asked
@@ -32,7 +32,7 @@ inline bool ParseCommandLine(CLI::App& app, const std::vector<std::string>& args
     const CLI::Option* option = args.empty() ? nullptr : app.get_option_no_throw(args.back());
     if (option != nullptr && option->get_items_expected_min() > 0) {
       throw UsageError{name + ": " +
-                       (*own_words == MissingValue::kNeedsValue
+                       (*own_words == MissingValue::mvNeedsValue
                             ? args.back() + " needs a value"
                             : "unknown argument '" + args.back() + "'")};
     }

@@ -26,7 +26,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out) {
   if (!ParseCommandLine(app, args, out))
     return 0;
   const lists::CsvEncoding csv_encoding =
-      encoding == "windows-1254" ? lists::CsvEncoding::kWindows1254 : lists::CsvEncoding::kUtf8;
+      encoding == "windows-1254" ? lists::CsvEncoding::ceWindows1254 : lists::CsvEncoding::ceUtf8;
 
   // Every file is read before anything is written, so that one malformed
   // file leaves the channel list as it was.

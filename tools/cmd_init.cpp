@@ -11,7 +11,7 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out) {
   CLI::App app{"Make a new Vornalite.mdb (never over an existing file)", "init"};
   bool sample = false;
   app.add_flag("--sample", sample, "fill in a small channel list");
-  if (!ParseCommandLine(app, args, out, MissingValue::kUnknownArgument))
+  if (!ParseCommandLine(app, args, out, MissingValue::mvUnknownArgument))
     return 0;
   db::CreateChannelDatabase(db::kDatabaseFileName, sample);
   out << "Created " << db::kDatabaseFileName << (sample ? " with a sample channel list" : "")

@@ -83,7 +83,7 @@ int RunReceive(const std::vector<std::string>& args, std::ostream& out) {
                  "ends it)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.footer("Exits 3 when a stream had framing or pacing problems.");
-  if (!ParseCommandLine(app, args, out, MissingValue::kNeedsValue))
+  if (!ParseCommandLine(app, args, out, MissingValue::mvNeedsValue))
     return 0;
   double idle_exit_s = -1;
   if (app.count("--idle-exit") > 0) {
@@ -125,7 +125,7 @@ int RunReceive(const std::vector<std::string>& args, std::ostream& out) {
   const auto report = [&](const upload::DecodedUnit& unit, Clock::time_point when) {
     std::string gap;
     std::string problems = unit.problem;
-    if (upload_open && unit.kind != upload::UnitKind::kPreamble) {
+    if (upload_open && unit.kind != upload::UnitKind::ukPreamble) {
       const double ms = std::chrono::duration<double, std::milli>(when - last_unit).count();
       stats.gaps_ms.push_back(ms);
       gap = "+" + Ms(ms);
@@ -137,7 +137,7 @@ int RunReceive(const std::vector<std::string>& args, std::ostream& out) {
     last_unit = when;
     char line[160];
     switch (unit.kind) {
-      case upload::UnitKind::kPreamble:
+      case upload::UnitKind::ukPreamble:
         if (upload_open) {
           total_problems += stats.problems;
           PrintSummary(out, stats);
@@ -146,18 +146,18 @@ int RunReceive(const std::vector<std::string>& args, std::ostream& out) {
         upload_open = any_upload = true;
         out << "preamble" << std::endl;
         return;
-      case upload::UnitKind::kSatellite:
+      case upload::UnitKind::ukSatellite:
         ++stats.satellites;
         std::snprintf(line, sizeof line, "%10s  satellite   %3d  \"%s\"", gap.c_str(),
                       stats.satellites, unit.name.c_str());
         break;
-      case upload::UnitKind::kTransponder:
+      case upload::UnitKind::ukTransponder:
         ++stats.transponders;
         std::snprintf(line, sizeof line, "%10s  transponder %3d  \"%s\"  %5u MHz  %s  %5u kS/s",
                       gap.c_str(), stats.transponders, unit.name.c_str(), unit.frequency,
                       unit.horizontal ? "Hor" : "Ver", unit.symbolrate);
         break;
-      case upload::UnitKind::kGarbage:
+      case upload::UnitKind::ukGarbage:
         std::snprintf(line, sizeof line, "%10s  garbage     %zu bytes: %s", gap.c_str(),
                       unit.bytes.size(), Hex(unit.bytes).c_str());
         break;

@@ -13,7 +13,7 @@ int RunStream(const std::vector<std::string>& args, std::ostream& out) {
   CLI::App app{"Write the upload stream of Vornalite.mdb to standard output", "stream"};
   bool hex = false;
   app.add_flag("--hex", hex, "a hex dump of one 16-byte unit per line instead of raw bytes");
-  if (!ParseCommandLine(app, args, out, MissingValue::kUnknownArgument))
+  if (!ParseCommandLine(app, args, out, MissingValue::mvUnknownArgument))
     return 0;
   // Open the database as the main window does, so the stream is exactly what
   // an upload would send; but only to read, so a read-only place is no error.

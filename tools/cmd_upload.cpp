@@ -75,7 +75,7 @@ int RunUpload(const std::vector<std::string>& args, std::ostream& out) {
                  "COM1 to COM12 (looked up in $VORNALITE_PORTS) or a device path; 100 ms "
                  "after every 16-byte unit, with a progress bar")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  if (!ParseCommandLine(app, args, out, MissingValue::kUnknownArgument))
+  if (!ParseCommandLine(app, args, out, MissingValue::mvUnknownArgument))
     return 0;
   // Checked here rather than by CLI11, so that an empty name is refused in
   // the same words as a missing one.

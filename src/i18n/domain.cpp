@@ -49,25 +49,25 @@ void TDomain::Reset(std::filesystem::path directory, std::string language_code) 
   catalog_.reset();
   directory_ = std::move(directory);
   language_code_ = std::move(language_code);
-  state_ = CatalogState::kNotTried;
+  state_ = CatalogState::csNotTried;
 }
 
 std::optional<Translation> TDomain::Lookup(std::string_view key) {
   for (;;) {
     {
       const std::shared_lock lock(lock_);
-      if (state_ == CatalogState::kOpen) {
+      if (state_ == CatalogState::csOpen) {
         const std::optional<std::string_view> found = catalog_->catalog->Find(key);
         if (!found)
           return std::nullopt;
         return Translation{std::string(*found), catalog_->all_utf8 || IsValidUtf8(*found)};
       }
-      if (state_ != CatalogState::kNotTried)
+      if (state_ != CatalogState::csNotTried)
         return std::nullopt;
     }
     const std::unique_lock lock(lock_);
     // Another thread may have opened the catalog or given up meanwhile.
-    if (state_ == CatalogState::kNotTried)
+    if (state_ == CatalogState::csNotTried)
       OpenCatalogFile();
   }
 }
@@ -83,7 +83,7 @@ void TDomain::OpenCatalogFile() {
     }
   }
   if (found.empty()) {
-    state_ = CatalogState::kNotFound;
+    state_ = CatalogState::csNotFound;
     return;
   }
   // Failing to open or read leaves the state untouched: the next lookup tries
@@ -92,22 +92,22 @@ void TDomain::OpenCatalogFile() {
   open->bytes = ReadCatalogFile(found);
   open->catalog = MoCatalog::Parse(open->bytes);
   if (!open->catalog) {
-    state_ = CatalogState::kRejected;
+    state_ = CatalogState::csRejected;
     throw ETranslation("This file is not a valid GNU gettext mo file: " + found.string());
   }
   open->all_utf8 = AllTranslationsUtf8(*open->catalog);
   catalog_ = std::move(open);
-  state_ = CatalogState::kOpen;
+  state_ = CatalogState::csOpen;
 }
 
 std::optional<std::string> TDomain::OpenNow() {
   const std::unique_lock lock(lock_);
-  if (state_ != CatalogState::kNotTried)
+  if (state_ != CatalogState::csNotTried)
     return std::nullopt;
   try {
     OpenCatalogFile();
   } catch (const ETranslation& error) {
-    state_ = CatalogState::kRejected;
+    state_ = CatalogState::csRejected;
     return std::string(error.what());
   }
   return std::nullopt;

@@ -13,10 +13,10 @@ namespace vornalite::i18n {
 inline constexpr std::string_view kDefaultDomain = "default";
 
 enum class CatalogState {
-  kNotTried,  // looked for at the next lookup
-  kOpen,
-  kNotFound,  // no file for the language: texts pass unchanged
-  kRejected,  // the file cannot be used; reported once, then never read
+  csNotTried,  // looked for at the next lookup
+  csOpen,
+  csNotFound,  // no file for the language: texts pass unchanged
+  csRejected,  // the file cannot be used; reported once, then never read
 };
 
 // A catalog's translation of a key, as stored.
@@ -67,7 +67,7 @@ class TDomain {
   mutable std::shared_mutex lock_;
   std::filesystem::path directory_;
   std::string language_code_;
-  CatalogState state_ = CatalogState::kNotTried;
+  CatalogState state_ = CatalogState::csNotTried;
   std::unique_ptr<OpenCatalog> catalog_;
 };
 

@@ -117,11 +117,11 @@ class Importer {
                                      " read as MHz, not kHz"});
       std::optional<SkipReason> skip;
       if (transponder.polarisation == 'L' || transponder.polarisation == 'R')
-        skip = SkipReason::kCircular;
+        skip = SkipReason::srCircular;
       else if (mhz < db::kMinFrequency || mhz > db::kMaxFrequency)
-        skip = SkipReason::kFrequency;
+        skip = SkipReason::srFrequency;
       else if (ksps < db::kMinSymbolrate || ksps > db::kMaxSymbolrate)
-        skip = SkipReason::kSymbolRate;
+        skip = SkipReason::srSymbolRate;
       std::optional<std::string> polarisation;
       if (transponder.polarisation)
         polarisation = transponder.polarisation == 'H' ? "Hor" : "Ver";
@@ -130,7 +130,7 @@ class Importer {
                                                   : TransponderName(mhz, transponder.polarisation);
       const TransponderKey key{name, mhz, polarisation, ksps};
       if (!skip && id && StoredOf(id).values.contains(key))
-        skip = SkipReason::kDuplicate;
+        skip = SkipReason::srDuplicate;
       if (skip) {
         Skip(*skip, satellite.file, transponder.line, what);
         continue;
@@ -165,7 +165,7 @@ class Importer {
       id = AddSatellite(satellite.name, std::nullopt);
     Stored& stored = StoredOf(id);
     if (row.id ? stored.rows_before.contains({*row.id, key}) : stored.values_before.contains(key)) {
-      Skip(SkipReason::kDuplicate, satellite.file, transponder.line, DescribeExact(row));
+      Skip(SkipReason::srDuplicate, satellite.file, transponder.line, DescribeExact(row));
       return;
     }
     std::int64_t number = 0;
@@ -280,15 +280,15 @@ class Importer {
 
 const char* SkipReasonText(SkipReason reason) {
   switch (reason) {
-    case SkipReason::kCircular:
+    case SkipReason::srCircular:
       return "circular polarisation";
-    case SkipReason::kFrequency:
+    case SkipReason::srFrequency:
       return "frequency outside 10000 to 13000 MHz";
-    case SkipReason::kSymbolRate:
+    case SkipReason::srSymbolRate:
       return "symbol rate outside 1000 to 45000 kS/s";
-    case SkipReason::kDuplicate:
+    case SkipReason::srDuplicate:
       return "duplicate of a transponder already in the list";
-    case SkipReason::kCount:
+    case SkipReason::srCount:
       break;
   }
   return "";

@@ -12,11 +12,11 @@ namespace vornalite::lists {
 
 // Why a transponder of a source file was not stored.
 enum class SkipReason : std::size_t {
-  kCircular,    // the device knows only horizontal and vertical
-  kFrequency,   // outside what the grid admits
-  kSymbolRate,  // outside what the grid admits
-  kDuplicate,   // every stored value equal to a transponder already there
-  kCount
+  srCircular,    // the device knows only horizontal and vertical
+  srFrequency,   // outside what the grid admits
+  srSymbolRate,  // outside what the grid admits
+  srDuplicate,   // every stored value equal to a transponder already there
+  srCount
 };
 
 const char* SkipReasonText(SkipReason reason);
@@ -31,7 +31,7 @@ struct ImportReport {
   std::size_t entries = 0;  // transponders read from the files
   std::size_t imported = 0;
   std::size_t satellites_added = 0;
-  std::array<std::size_t, static_cast<std::size_t>(SkipReason::kCount)> skipped{};
+  std::array<std::size_t, static_cast<std::size_t>(SkipReason::srCount)> skipped{};
   std::vector<ReportLine> skipped_lines;
   std::vector<ReportLine> notes;  // values read in another unit
 

@@ -64,7 +64,7 @@ int LineAt(std::string_view text, std::size_t offset) {
 // The file's text as UTF-8; bytes that are no text in the given encoding are
 // refused with their line rather than stored as something else.
 std::string DecodeText(const std::string& file, const std::string& text, CsvEncoding encoding) {
-  if (encoding == CsvEncoding::kWindows1254) {
+  if (encoding == CsvEncoding::ceWindows1254) {
     // The seven byte values the code page leaves undefined.
     const std::size_t bad = text.find_first_of("\x81\x8D\x8E\x8F\x90\x9D\x9E");
     if (bad != std::string::npos)

@@ -28,11 +28,11 @@ std::vector<SourceSatellite> ReadSatellitesXml(const std::string& file, const st
 
 // What the CSV's bytes are: export writes UTF-8; spreadsheet programs on
 // Turkish systems often save the Windows code page.
-enum class CsvEncoding { kUtf8, kWindows1254 };
+enum class CsvEncoding { ceUtf8, ceWindows1254 };
 
 // The CSV that "export --format csv" writes, and the one of earlier versions.
 std::vector<SourceSatellite> ReadChannelCsv(const std::string& file, const std::string& text,
-                                            CsvEncoding encoding = CsvEncoding::kUtf8);
+                                            CsvEncoding encoding = CsvEncoding::ceUtf8);
 
 // No real transponder list comes near this; anything larger is refused
 // before it is read.
@@ -42,6 +42,6 @@ inline constexpr std::int64_t kMaxSourceFileBytes = 256 * 1024 * 1024;
 // content. Anything else (a folder, a FIFO, a device) is refused by name
 // without being read.
 std::vector<SourceSatellite> ReadSourceFile(const std::string& path,
-                                            CsvEncoding csv_encoding = CsvEncoding::kUtf8);
+                                            CsvEncoding csv_encoding = CsvEncoding::ceUtf8);
 
 }  // namespace vornalite::lists

@@ -12,10 +12,10 @@
 namespace vornalite::lists {
 namespace {
 
-enum class Wide { kNone, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
+enum class Wide { wdNone, wdUtf16Le, wdUtf16Be, wdUtf32Le, wdUtf32Be };
 
 struct Detected {
-  Wide wide = Wide::kNone;
+  Wide wide = Wide::wdNone;
   std::size_t mark = 0;  // bytes of the byte order mark
 };
 
@@ -27,24 +27,24 @@ Detected Detect(std::string_view bytes) {
   using namespace std::string_view_literals;
   // The four-byte forms first: UTF-32LE's mark begins like UTF-16LE's.
   if (StartsWith(bytes, "\xFF\xFE\0\0"sv))
-    return {Wide::kUtf32Le, 4};
+    return {Wide::wdUtf32Le, 4};
   if (StartsWith(bytes, "\0\0\xFE\xFF"sv))
-    return {Wide::kUtf32Be, 4};
+    return {Wide::wdUtf32Be, 4};
   if (StartsWith(bytes, "\xFF\xFE"sv))
-    return {Wide::kUtf16Le, 2};
+    return {Wide::wdUtf16Le, 2};
   if (StartsWith(bytes, "\xFE\xFF"sv))
-    return {Wide::kUtf16Be, 2};
+    return {Wide::wdUtf16Be, 2};
   if (StartsWith(bytes, "\xEF\xBB\xBF"sv))
-    return {Wide::kNone, 3};
+    return {Wide::wdNone, 3};
   // Without a mark, the first '<' tells.
   if (StartsWith(bytes, "<\0\0\0"sv))
-    return {Wide::kUtf32Le, 0};
+    return {Wide::wdUtf32Le, 0};
   if (StartsWith(bytes, "\0\0\0<"sv))
-    return {Wide::kUtf32Be, 0};
+    return {Wide::wdUtf32Be, 0};
   if (StartsWith(bytes, "<\0"sv))
-    return {Wide::kUtf16Le, 0};
+    return {Wide::wdUtf16Le, 0};
   if (StartsWith(bytes, "\0<"sv))
-    return {Wide::kUtf16Be, 0};
+    return {Wide::wdUtf16Be, 0};
   return {};
 }
 
@@ -58,8 +58,8 @@ std::uint32_t Unit(std::string_view bytes, std::size_t at, std::size_t size, boo
 }
 
 std::string DecodeWide(const std::string& file, std::string_view bytes, Wide wide) {
-  const bool little = wide == Wide::kUtf16Le || wide == Wide::kUtf32Le;
-  const std::size_t size = wide == Wide::kUtf16Le || wide == Wide::kUtf16Be ? 2 : 4;
+  const bool little = wide == Wide::wdUtf16Le || wide == Wide::wdUtf32Le;
+  const std::size_t size = wide == Wide::wdUtf16Le || wide == Wide::wdUtf16Be ? 2 : 4;
   std::string out;
   out.reserve(bytes.size() / size);
   const auto fail = [&] {
@@ -133,29 +133,29 @@ std::optional<std::size_t> FindNulReference(std::string_view text) {
 }  // namespace
 
 bool LooksLikeWideXml(std::string_view bytes) {
-  return Detect(bytes).wide != Wide::kNone;
+  return Detect(bytes).wide != Wide::wdNone;
 }
 
 std::string XmlTextAsUtf8(const std::string& file, const std::string& bytes) {
   const Detected detected = Detect(bytes);
   const std::string_view body = std::string_view(bytes).substr(detected.mark);
   std::string text;
-  if (detected.wide != Wide::kNone)
+  if (detected.wide != Wide::wdNone)
     text = DecodeWide(file, body, detected.wide);
   const std::optional<std::string> declared =
-      DeclaredEncoding(detected.wide == Wide::kNone ? body : std::string_view(text));
+      DeclaredEncoding(detected.wide == Wide::wdNone ? body : std::string_view(text));
   const bool unicode_name =
       declared &&
       IsOneOf(*declared, {"utf-8", "utf8", "utf-16", "utf-16le", "utf-16be", "utf-32", "utf-32le",
                           "utf-32be", "ucs-2", "ucs-4", "us-ascii", "ascii"});
   const bool latin1_name =
       declared && IsOneOf(*declared, {"iso-8859-1", "iso8859-1", "latin1", "latin-1", "l1"});
-  if (declared && !unicode_name && !(latin1_name && detected.wide == Wide::kNone))
+  if (declared && !unicode_name && !(latin1_name && detected.wide == Wide::wdNone))
     throw SourceError(file, 1,
                       "the encoding '" + *declared +
                           "' is not one this tool reads (UTF-8, UTF-16, UTF-32, ISO-8859-1); save "
                           "the file as UTF-8");
-  if (detected.wide == Wide::kNone) {
+  if (detected.wide == Wide::wdNone) {
     if (latin1_name) {
       text.reserve(body.size() + body.size() / 8);
       for (const char c : body)

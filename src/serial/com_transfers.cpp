@@ -23,7 +23,7 @@ void CheckBuffer(const void* buffer, std::int32_t count) {
 }
 
 std::int32_t FailureCode(Kind kind) {
-  return kind == Kind::kRead ? port_error::kReadFailed : port_error::kWriteFailed;
+  return kind == Kind::tkRead ? port_error::kReadFailed : port_error::kWriteFailed;
 }
 
 TransferRequest& RequestIn(const TransferRequestSlot& slot) {
@@ -48,11 +48,11 @@ void TCustomComPort::RefuseWhileClosing() const {
 void TCustomComPort::StartTransfer(TransferRequest& request, Kind kind, const void* buffer,
                                    std::int32_t count) {
   request.kind_ = kind;
-  request.stage_ = TransferRequest::Stage::kIdle;
+  request.stage_ = TransferRequest::Stage::tsIdle;
   request.transferred_ = 0;
   request.error_ = 0;
   const TransferDirection direction =
-      kind == Kind::kWrite ? TransferDirection::kWrite : TransferDirection::kRead;
+      kind == Kind::tkWrite ? TransferDirection::tdWrite : TransferDirection::tdRead;
   request.abort_count_ = WithPortError(FailureCode(kind), [&] {
     const auto held = UseDevice();
     RefuseWhileClosing();
@@ -61,13 +61,13 @@ void TCustomComPort::StartTransfer(TransferRequest& request, Kind kind, const vo
     return aborts;
   });
   request.size_ = static_cast<std::size_t>(count);
-  request.stage_ = TransferRequest::Stage::kStarted;
+  request.stage_ = TransferRequest::Stage::tsStarted;
 }
 
 std::int32_t TCustomComPort::StartWrite(const void* buffer, std::int32_t count,
                                         const TransferRequestSlot& request) {
   TransferRequest& started = RequestIn(request);
-  StartTransfer(started, Kind::kWrite, buffer, count);
+  StartTransfer(started, Kind::tkWrite, buffer, count);
   started.write_data_ = static_cast<const std::byte*>(buffer);
   return 0;
 }
@@ -75,20 +75,20 @@ std::int32_t TCustomComPort::StartWrite(const void* buffer, std::int32_t count,
 std::int32_t TCustomComPort::StartRead(void* buffer, std::int32_t count,
                                        const TransferRequestSlot& request) {
   TransferRequest& started = RequestIn(request);
-  StartTransfer(started, Kind::kRead, buffer, count);
+  StartTransfer(started, Kind::tkRead, buffer, count);
   started.read_buffer_ = static_cast<std::byte*>(buffer);
   return 0;
 }
 
 std::int32_t TCustomComPort::WaitForRequest(const TransferRequestSlot& slot) {
   TransferRequest& request = RequestIn(slot);
-  if (request.stage_ == TransferRequest::Stage::kStarted) {
-    request.stage_ = TransferRequest::Stage::kDone;
+  if (request.stage_ == TransferRequest::Stage::tsStarted) {
+    request.stage_ = TransferRequest::Stage::tsDone;
     try {
       const auto held = UseDevice();
       RefuseWhileClosing();
       const std::size_t moved =
-          request.kind_ == Kind::kWrite
+          request.kind_ == Kind::tkWrite
               ? line_.Write({request.write_data_, request.size_}, request.abort_count_)
               : line_.Read({request.read_buffer_, request.size_}, request.abort_count_);
       request.transferred_ = static_cast<std::int32_t>(moved);

@@ -38,7 +38,7 @@ Deadline Earlier(Deadline a, Deadline b) {
   return std::min(*a, *b);
 }
 
-enum class Ready { kDevice, kAborted, kTimedOut };
+enum class Ready { rdDevice, rdAborted, rdTimedOut };
 
 // Waits until fd is ready for events, the abort signal is raised or the
 // deadline passes, waiting each time only for the time that remains.
@@ -48,7 +48,7 @@ Ready WaitReady(int fd, short events, const StopSignal& abort, Deadline deadline
     if (deadline) {
       const auto left = *deadline - Clock::now();
       if (left <= Clock::duration::zero()) {
-        return Ready::kTimedOut;
+        return Ready::rdTimedOut;
       }
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       timeout_ms = static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
@@ -62,14 +62,14 @@ Ready WaitReady(int fd, short events, const StopSignal& abort, Deadline deadline
       posix::ThrowErrno(errno, "poll");
     }
     if ((entries[1].revents & POLLIN) != 0) {
-      return Ready::kAborted;
+      return Ready::rdAborted;
     }
     if ((entries[0].revents & POLLNVAL) != 0) {
       posix::ThrowErrno(EBADF, "poll");
     }
     // A hang-up or error also counts as ready: the next transfer call reports it.
     if (entries[0].revents != 0) {
-      return Ready::kDevice;
+      return Ready::rdDevice;
     }
   }
 }
@@ -110,7 +110,7 @@ std::size_t DropNulBytes(std::byte* data, std::size_t count) {
 }  // namespace
 
 std::size_t SerialLine::Write(std::span<const std::byte> data) {
-  return Write(data, AbortCount(TransferDirection::kWrite));
+  return Write(data, AbortCount(TransferDirection::tdWrite));
 }
 
 std::size_t SerialLine::Write(std::span<const std::byte> data, std::uint64_t abort_count) {
@@ -161,10 +161,10 @@ std::size_t SerialLine::Write(std::span<const std::byte> data, std::uint64_t abo
       posix::ThrowErrno(errno, "write");
     }
     const Ready ready = WaitReady(fd, POLLOUT, scope.abort(), deadline);
-    if (ready == Ready::kAborted) {
+    if (ready == Ready::rdAborted) {
       posix::ThrowErrno(ECANCELED, "write aborted");
     }
-    if (ready == Ready::kTimedOut) {
+    if (ready == Ready::rdTimedOut) {
       break;
     }
   }
@@ -172,7 +172,7 @@ std::size_t SerialLine::Write(std::span<const std::byte> data, std::uint64_t abo
 }
 
 std::size_t SerialLine::Read(std::span<std::byte> buffer) {
-  return Read(buffer, AbortCount(TransferDirection::kRead));
+  return Read(buffer, AbortCount(TransferDirection::tdRead));
 }
 
 std::size_t SerialLine::Read(std::span<std::byte> buffer, std::uint64_t abort_count) {
@@ -247,10 +247,10 @@ std::size_t SerialLine::Read(std::span<std::byte> buffer, std::uint64_t abort_co
       break;
     }
     const Ready ready = WaitReady(fd, POLLIN, scope.abort(), Earlier(total, interval_end));
-    if (ready == Ready::kAborted) {
+    if (ready == Ready::rdAborted) {
       posix::ThrowErrno(ECANCELED, "read aborted");
     }
-    if (ready == Ready::kTimedOut) {
+    if (ready == Ready::rdTimedOut) {
       break;
     }
   }

@@ -13,7 +13,7 @@
 
 namespace vornalite::serial {
 
-enum class TransferDirection : std::uint8_t { kWrite, kRead };
+enum class TransferDirection : std::uint8_t { tdWrite, tdRead };
 
 // One serial device, opened exclusively: the thin layer between the port
 // component and the operating system's terminal interface. Every failing

@@ -313,7 +313,7 @@ void SerialLine::Purge(std::uint32_t flags) {
 std::uint64_t SerialLine::AbortCount(TransferDirection direction) const {
   state_->RequireFd();
   std::lock_guard lock(state_->mutex);
-  return direction == TransferDirection::kWrite ? state_->write_aborts : state_->read_aborts;
+  return direction == TransferDirection::tdWrite ? state_->write_aborts : state_->read_aborts;
 }
 
 std::size_t SerialLine::PendingInput() const {

@@ -21,7 +21,7 @@ class TCustomComPort;
 // starting it again replaces a transfer that was never waited for.
 class TransferRequest {
  public:
-  enum class Kind : std::uint8_t { kNone, kWrite, kRead };
+  enum class Kind : std::uint8_t { tkNone, tkWrite, tkRead };
 
   TransferRequest() = default;
   TransferRequest(const TransferRequest&) = delete;
@@ -33,10 +33,10 @@ class TransferRequest {
  private:
   friend class TCustomComPort;
 
-  enum class Stage : std::uint8_t { kIdle, kStarted, kDone };
+  enum class Stage : std::uint8_t { tsIdle, tsStarted, tsDone };
 
-  Kind kind_ = Kind::kNone;
-  Stage stage_ = Stage::kIdle;
+  Kind kind_ = Kind::tkNone;
+  Stage stage_ = Stage::tsIdle;
   // The caller's buffer; one of the two, by kind.
   const std::byte* write_data_ = nullptr;
   std::byte* read_buffer_ = nullptr;

@@ -29,7 +29,7 @@ std::string Name(const std::uint8_t* first, std::size_t width) {
 
 DecodedUnit Garbage(std::vector<std::uint8_t> bytes, std::string problem) {
   DecodedUnit unit;
-  unit.kind = UnitKind::kGarbage;
+  unit.kind = UnitKind::ukGarbage;
   unit.bytes = std::move(bytes);
   unit.problem = std::move(problem);
   return unit;
@@ -41,12 +41,12 @@ DecodedUnit StreamDecoder::Decode(const std::vector<std::uint8_t>& bytes) {
   DecodedUnit unit;
   unit.bytes = bytes;
   if (IsHeaderAt(bytes, 0)) {
-    unit.kind = UnitKind::kPreamble;
+    unit.kind = UnitKind::ukPreamble;
     transponders_started_ = false;
     return unit;
   }
   if (bytes[15] == 0x00) {
-    unit.kind = UnitKind::kTransponder;
+    unit.kind = UnitKind::ukTransponder;
     unit.name = Name(bytes.data(), 10);
     unit.horizontal = bytes[10] == 0x01;
     unit.frequency = static_cast<std::uint16_t>(bytes[11] | bytes[12] << 8);
@@ -59,7 +59,7 @@ DecodedUnit StreamDecoder::Decode(const std::vector<std::uint8_t>& bytes) {
     transponders_started_ = true;
     return unit;
   }
-  unit.kind = UnitKind::kSatellite;
+  unit.kind = UnitKind::ukSatellite;
   unit.name = Name(bytes.data(), 16);
   if (transponders_started_)
     unit.problem = "satellite name after the transponders";

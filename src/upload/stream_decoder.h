@@ -10,14 +10,14 @@ namespace vornalite::upload {
 // What the receiving device makes of the bytes it is sent. Written apart from
 // the encoder, from the record layout alone, so that each checks the other.
 enum class UnitKind {
-  kPreamble,     // the start of an upload
-  kSatellite,    // a satellite name
-  kTransponder,  // name, polarisation, frequency, symbol rate
-  kGarbage,      // bytes that fit no unit: before the first preamble, or malformed
+  ukPreamble,     // the start of an upload
+  ukSatellite,    // a satellite name
+  ukTransponder,  // name, polarisation, frequency, symbol rate
+  ukGarbage,      // bytes that fit no unit: before the first preamble, or malformed
 };
 
 struct DecodedUnit {
-  UnitKind kind = UnitKind::kGarbage;
+  UnitKind kind = UnitKind::ukGarbage;
   std::vector<std::uint8_t> bytes;  // as received
   std::string name;                 // UTF-8, trailing spaces removed
   bool horizontal = false;

@@ -139,11 +139,11 @@ TEST_F(SatEditTest, OpensModallyWithItsStoredComponentsAndOneNameColumn) {
 }
 
 // The ways of closing the window without leaving the edited row.
-enum class CloseBy { kSaveAndCloseButton, kCaptionCloseButton };
+enum class CloseBy { cbSaveAndCloseButton, cbCaptionCloseButton };
 
 // Failure messages and test names say which way the window was closed.
 void PrintTo(CloseBy by, std::ostream* out) {
-  *out << (by == CloseBy::kSaveAndCloseButton ? "SaveAndCloseButton" : "CaptionCloseButton");
+  *out << (by == CloseBy::cbSaveAndCloseButton ? "SaveAndCloseButton" : "CaptionCloseButton");
 }
 
 class SatEditCloseTest : public SatEditTest, public ::testing::WithParamInterface<CloseBy> {};
@@ -154,7 +154,7 @@ TEST_P(SatEditCloseTest, StoresTheRenamedRowAndTheMainWindowShowsTheNewName) {
     TypeName(editor, 1, QStringLiteral("Astra 19E"));
     // The cell's editor still holds the focus: the row was not left.
     ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
-    if (GetParam() == CloseBy::kSaveAndCloseButton)
+    if (GetParam() == CloseBy::cbSaveAndCloseButton)
       SaveAndClose(editor);
     else
       editor.close();  // what the caption's close button and Alt+F4 send
@@ -167,8 +167,8 @@ TEST_P(SatEditCloseTest, StoresTheRenamedRowAndTheMainWindowShowsTheNewName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, SatEditCloseTest,
-                         ::testing::Values(CloseBy::kSaveAndCloseButton,
-                                           CloseBy::kCaptionCloseButton),
+                         ::testing::Values(CloseBy::cbSaveAndCloseButton,
+                                           CloseBy::cbCaptionCloseButton),
                          ::testing::PrintToStringParamName());
 
 TEST_F(SatEditTest, TakesSixteenCharactersOfANameAndNoMore) {

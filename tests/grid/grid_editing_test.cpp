@@ -26,7 +26,7 @@
 namespace vornalite::test {
 namespace {
 
-enum Col { kId, kName, kFrequency, kPol, kSymbolrate };
+enum Col { colId, colName, colFrequency, colPol, colSymbolrate };
 
 const char* const kRows =
     "INSERT INTO Satalites (ID, Name) VALUES (1, 'Astra'), (3, 'Türksat');"
@@ -109,10 +109,10 @@ TEST_F(GridEditingTest, SpinColumnsAcceptTheirBoundsAndRefuseBeyondThem) {
     Col column;
     const char* typed;
     bool accepted;
-  } cases[] = {{kFrequency, "10000", true}, {kFrequency, "13000", true},
-               {kFrequency, "9999", false}, {kFrequency, "13001", false},
-               {kSymbolrate, "1000", true}, {kSymbolrate, "45000", true},
-               {kSymbolrate, "999", false}, {kSymbolrate, "45001", false}};
+  } cases[] = {{colFrequency, "10000", true}, {colFrequency, "13000", true},
+               {colFrequency, "9999", false}, {colFrequency, "13001", false},
+               {colSymbolrate, "1000", true}, {colSymbolrate, "45000", true},
+               {colSymbolrate, "999", false}, {colSymbolrate, "45001", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     errors_.clear();
@@ -141,7 +141,7 @@ TEST_F(GridEditingTest, SpinColumnsAcceptTheirBoundsAndRefuseBeyondThem) {
 }
 
 TEST_F(GridEditingTest, SpinButtonsStepByOneAndTenAndStopAtTheBounds) {
-  Focus(0, 0, kFrequency);
+  Focus(0, 0, colFrequency);
   Key(Qt::Key_F2);
   auto* spin = dynamic_cast<grid::BoundedSpinBox*>(Editor());
   ASSERT_NE(spin, nullptr);
@@ -157,15 +157,15 @@ TEST_F(GridEditingTest, SpinButtonsStepByOneAndTenAndStopAtTheBounds) {
 }
 
 TEST_F(GridEditingTest, NameTakesTenCharactersAndShowsLongerStoredNamesWhole) {
-  Focus(0, 0, kName);
+  Focus(0, 0, colName);
   Type("ABCDEFGHIJK");
   auto* line = dynamic_cast<QLineEdit*>(Editor());
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), "ABCDEFGHIJ");
   Key(Qt::Key_Return);
-  EXPECT_EQ(Cell(0, 0, kName).data().toString(), "ABCDEFGHIJ");
+  EXPECT_EQ(Cell(0, 0, colName).data().toString(), "ABCDEFGHIJ");
 
-  Focus(1, 1, kName);
+  Focus(1, 1, colName);
   Key(Qt::Key_F2);
   line = dynamic_cast<QLineEdit*>(Editor());
   ASSERT_NE(line, nullptr);
@@ -173,7 +173,7 @@ TEST_F(GridEditingTest, NameTakesTenCharactersAndShowsLongerStoredNamesWhole) {
 }
 
 TEST_F(GridEditingTest, PolarisationOffersVerAndHorAndTypingPicks) {
-  Focus(0, 0, kPol);
+  Focus(0, 0, colPol);
   Key(Qt::Key_F2);
   auto* list = dynamic_cast<QComboBox*>(Editor());
   ASSERT_NE(list, nullptr);
@@ -183,11 +183,11 @@ TEST_F(GridEditingTest, PolarisationOffersVerAndHorAndTypingPicks) {
   Type("V");
   EXPECT_EQ(list->currentText(), "Ver");
   Key(Qt::Key_Return);
-  EXPECT_EQ(Cell(0, 0, kPol).data().toString(), "Ver");
+  EXPECT_EQ(Cell(0, 0, colPol).data().toString(), "Ver");
 }
 
 TEST_F(GridEditingTest, IdCannotBeEdited) {
-  Focus(0, 0, kId);
+  Focus(0, 0, colId);
   Type("7");
   Key(Qt::Key_F2);
   EXPECT_EQ(Editor(), nullptr);
@@ -195,13 +195,13 @@ TEST_F(GridEditingTest, IdCannotBeEdited) {
 }
 
 TEST_F(GridEditingTest, MovingToAnotherRowPostsAndEscDropsAnUnpostedChange) {
-  Focus(0, 0, kFrequency);
+  Focus(0, 0, colFrequency);
   Type("12000");
   Key(Qt::Key_Return);
   EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
   Key(Qt::Key_Escape);  // no editor open: the row's change goes
   EXPECT_EQ(Query().RowState(), db::QueryState::qsBrowsing);
-  EXPECT_EQ(Cell(0, 0, kFrequency).data().toString(), "11836");
+  EXPECT_EQ(Cell(0, 0, colFrequency).data().toString(), "11836");
 
   Type("12000");
   Key(Qt::Key_Return);
@@ -213,7 +213,7 @@ TEST_F(GridEditingTest, MovingToAnotherRowPostsAndEscDropsAnUnpostedChange) {
 }
 
 TEST_F(GridEditingTest, InsertTakesTheGroupsSatelliteAndStaysThereOncePosted) {
-  Focus(1, 0, kName);  // the group of satellite 3
+  Focus(1, 0, colName);  // the group of satellite 3
   Key(Qt::Key_Insert);
   EXPECT_EQ(Query().RowState(), db::QueryState::qsInserting);
   EXPECT_EQ(model_->rowCount(model_->index(1, 0)), 3);
@@ -226,11 +226,11 @@ TEST_F(GridEditingTest, InsertTakesTheGroupsSatelliteAndStaysThereOncePosted) {
   ASSERT_EQ(model_->rowCount(), 2);
   const QModelIndex group = model_->index(1, 0);
   ASSERT_EQ(model_->rowCount(group), 3);
-  EXPECT_EQ(model_->index(0, kName, group).data().toString(), "Yeni");
+  EXPECT_EQ(model_->index(0, colName, group).data().toString(), "Yeni");
 }
 
 TEST_F(GridEditingTest, AnUntouchedNewRowGoesWhenLeftOrOnEsc) {
-  Focus(0, 1, kName);
+  Focus(0, 1, colName);
   Key(Qt::Key_Insert);
   EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 3);
   Key(Qt::Key_Escape);
@@ -244,7 +244,7 @@ TEST_F(GridEditingTest, AnUntouchedNewRowGoesWhenLeftOrOnEsc) {
 }
 
 TEST_F(GridEditingTest, DeleteAsksAndRemovesOnlyOnOk) {
-  Focus(0, 0, kName);
+  Focus(0, 0, colName);
   Key(Qt::Key_Delete);
   EXPECT_EQ(confirmations_, 1);
   EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 2);
@@ -263,14 +263,14 @@ TEST_F(GridEditingTest, ARefusedPostIsReportedAndTheFocusStaysOnTheRow) {
   ExecSql(Db(),
           "CREATE TRIGGER no_zdf BEFORE UPDATE ON Transponders WHEN NEW.Name = 'Kapali' "
           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  Focus(0, 0, kName);
+  Focus(0, 0, colName);
   Type("Kapali");
   Key(Qt::Key_Return);
   Key(Qt::Key_Down);
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(model_->QueryRow(view_.currentIndex()), 0u);
   EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
-  EXPECT_EQ(Cell(0, 0, kName).data().toString(), "Kapali");
+  EXPECT_EQ(Cell(0, 0, colName).data().toString(), "Kapali");
 }
 
 // How many colours are drawn in a part of the grid: 1 when it is blank.
@@ -285,9 +285,9 @@ int Colours(QWidget& viewport, const QRect& part) {
 
 TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRowsTheArrow) {
   view_.setStyleSheet(app::Office11GridStyle());  // as the windows draw it
-  const QModelIndex id = Cell(0, 1, kId);
+  const QModelIndex id = Cell(0, 1, colId);
   const QRect cell = view_.visualRect(id);
-  EXPECT_EQ(cell.left(), view_.header()->sectionViewportPosition(kId));
+  EXPECT_EQ(cell.left(), view_.header()->sectionViewportPosition(colId));
   EXPECT_EQ(cell.width(), 21);
   EXPECT_GT(Colours(*view_.viewport(), cell), 1) << "the ID cell is blank";
 
@@ -305,14 +305,14 @@ TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRow
 }
 
 TEST_F(GridEditingTest, AClickIntoACellOpensItsEditorAndPostsTheRowLeft) {
-  Focus(0, 0, kFrequency);
+  Focus(0, 0, colFrequency);
   Type("12000");
   Key(Qt::Key_Return);
   const struct {
     int group, row;
     Col column;
     bool opens;
-  } clicks[] = {{1, 1, kFrequency, true}, {1, 1, kName, true}, {1, 1, kId, false}};
+  } clicks[] = {{1, 1, colFrequency, true}, {1, 1, colName, true}, {1, 1, colId, false}};
   for (const auto& c : clicks) {
     SCOPED_TRACE(c.column);
     const QModelIndex cell = Cell(c.group, c.row, c.column);
@@ -323,7 +323,7 @@ TEST_F(GridEditingTest, AClickIntoACellOpensItsEditorAndPostsTheRowLeft) {
     else
       EXPECT_EQ(Editor(), nullptr);
   }
-  EXPECT_EQ(Cell(0, 0, kFrequency).data().toString(), "12000");
+  EXPECT_EQ(Cell(0, 0, colFrequency).data().toString(), "12000");
   session_.Save();
   EXPECT_EQ(Stored("Frequency")[0], "12000");
 }
@@ -340,7 +340,7 @@ class GridDeletionTest : public GridEditingTest {
            "INSERT INTO Transponders VALUES (3, 1, 'TRT', 11054, 'Ver', 30000);";
   }
   std::string FocusedName() {
-    return view_.currentIndex().siblingAtColumn(kName).data().toString().toStdString();
+    return view_.currentIndex().siblingAtColumn(colName).data().toString().toStdString();
   }
   // The rows as the query holds them, deletions not saved yet included.
   std::vector<std::string> Names() {
@@ -353,7 +353,7 @@ class GridDeletionTest : public GridEditingTest {
 
 TEST_F(GridDeletionTest, TheFocusStaysOnTheRowThatTookTheDeletedRowsPlace) {
   confirm_answer_ = true;
-  Focus(0, 0, kName);
+  Focus(0, 0, colName);
   Key(Qt::Key_Delete);
   EXPECT_EQ(FocusedName(), "Five");
   Key(Qt::Key_Delete);
@@ -361,7 +361,7 @@ TEST_F(GridDeletionTest, TheFocusStaysOnTheRowThatTookTheDeletedRowsPlace) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "Seven", "TRT"}));
 
   // The group's last row: the focus goes to the row before it, in its group.
-  Focus(0, 1, kName);
+  Focus(0, 1, colName);
   Key(Qt::Key_Delete);
   EXPECT_EQ(FocusedName(), "Six");
   EXPECT_EQ(model_->QueryRow(view_.currentIndex()), Query().CurrentIndex());
@@ -369,7 +369,7 @@ TEST_F(GridDeletionTest, TheFocusStaysOnTheRowThatTookTheDeletedRowsPlace) {
 }
 
 TEST_F(GridDeletionTest, EscOnANewRowGivesTheFocusBackToTheRowItWasInsertedBefore) {
-  Focus(0, 1, kName);
+  Focus(0, 1, colName);
   Key(Qt::Key_Insert);
   ASSERT_EQ(Query().RowState(), db::QueryState::qsInserting);
   Key(Qt::Key_Escape);

@@ -38,11 +38,11 @@ std::string PoQuoted(std::string_view text) {
 }  // namespace
 
 std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info) {
-  return info.param == ByteOrder::kBig ? "BigEndian" : "LittleEndian";
+  return info.param == ByteOrder::boBig ? "BigEndian" : "LittleEndian";
 }
 
 void PrintTo(ByteOrder order, std::ostream* out) {
-  *out << (order == ByteOrder::kBig ? "big-endian" : "little-endian");
+  *out << (order == ByteOrder::boBig ? "big-endian" : "little-endian");
 }
 
 void CompileCatalog(const std::vector<Message>& messages, const std::filesystem::path& mo,
@@ -56,7 +56,7 @@ void CompileCatalog(const std::vector<Message>& messages, const std::filesystem:
     if (!out)
       throw std::runtime_error("cannot write " + po.string());
   }
-  test::RunMsgfmt({order == ByteOrder::kBig ? "--endianness=big" : "--endianness=little", "-o",
+  test::RunMsgfmt({order == ByteOrder::boBig ? "--endianness=big" : "--endianness=little", "-o",
                    mo.string(), po.string()});
   std::filesystem::remove(po);
 }
@@ -64,7 +64,7 @@ void CompileCatalog(const std::vector<Message>& messages, const std::filesystem:
 std::uint32_t MoBytes::U32(std::size_t at) const {
   std::uint32_t value = 0;
   for (std::size_t k = 0; k < 4; ++k) {
-    const std::size_t byte = order_ == ByteOrder::kBig ? at + k : at + 3 - k;
+    const std::size_t byte = order_ == ByteOrder::boBig ? at + k : at + 3 - k;
     value = (value << 8U) | static_cast<unsigned char>(bytes_.at(byte));
   }
   return value;
@@ -72,7 +72,7 @@ std::uint32_t MoBytes::U32(std::size_t at) const {
 
 void MoBytes::SetU32(std::size_t at, std::uint32_t value) {
   for (std::size_t k = 0; k < 4; ++k) {
-    const std::size_t byte = order_ == ByteOrder::kBig ? at + 3 - k : at + k;
+    const std::size_t byte = order_ == ByteOrder::boBig ? at + 3 - k : at + k;
     bytes_.at(byte) = static_cast<char>(value & 0xFFU);
     value >>= 8U;
   }

@@ -25,7 +25,7 @@ struct Message {
   std::string text;
 };
 
-enum class ByteOrder { kLittle, kBig };
+enum class ByteOrder { boLittle, boBig };
 
 // Names the cases of a test parameterised on the byte order.
 std::string ByteOrderName(const ::testing::TestParamInfo<ByteOrder>& info);
@@ -36,7 +36,7 @@ void PrintTo(ByteOrder order, std::ostream* out);
 // the message bytes are in; msgfmt keeps the bytes as they are. Throws when msgfmt is missing or
 // fails.
 void CompileCatalog(const std::vector<Message>& messages, const std::filesystem::path& mo,
-                    ByteOrder order = ByteOrder::kLittle, std::string_view charset = "UTF-8");
+                    ByteOrder order = ByteOrder::boLittle, std::string_view charset = "UTF-8");
 
 // The bytes of a compiled catalog, with helpers to tamper with its header
 // and string tables in the catalog's own byte order.
@@ -72,7 +72,7 @@ class ProgramDir {
   std::filesystem::path CatalogPath(std::string_view language, std::string_view domain) const;
   std::filesystem::path Put(std::string_view language, std::string_view domain,
                             const std::vector<Message>& messages,
-                            ByteOrder order = ByteOrder::kLittle) const;
+                            ByteOrder order = ByteOrder::boLittle) const;
 
  private:
   TempDir dir_;

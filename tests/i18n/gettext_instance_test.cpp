@@ -79,7 +79,7 @@ TEST_P(GettextCatalogTest, TranslatesEntriesAndLeavesOtherTextsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, GettextCatalogTest,
-                         ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
+                         ::testing::Values(ByteOrder::boLittle, ByteOrder::boBig),
                          testing::ByteOrderName);
 
 TEST(GettextInstanceTest, FullLanguageCodeComesBeforeItsFirstTwoLetters) {
@@ -119,7 +119,7 @@ TEST(GettextInstanceTest, EightBitTranslationFailsWithTheUtf8Message) {
   // ISO-8859-9, the Turkish 8-bit code page: "açılamıyor" and an ASCII text.
   CompileCatalog({{"Unable to open com port", "COM portu a\xE7\xFDlam\xFDyor"},
                   {"Registry error", "Kayit defteri hatasi"}},
-                 program.CatalogPath("tr", "default"), ByteOrder::kLittle, "ISO-8859-9");
+                 program.CatalogPath("tr", "default"), ByteOrder::boLittle, "ISO-8859-9");
   TGnuGettextInstance gettext(program.path());
   gettext.ChooseLanguage("tr");
 
@@ -144,7 +144,7 @@ TEST(GettextInstanceTest, RejectedCatalogIsReportedOnceAndNotReadAgain) {
     const ProgramDir program;
     const std::filesystem::path mo = program.Put("tr", "default", kTurkish);
     const std::string good = ReadFileBytes(mo);
-    MoBytes bad(good, ByteOrder::kLittle);
+    MoBytes bad(good, ByteOrder::boLittle);
     tamper(bad);
     WriteFileBytes(mo, bad.bytes());
     TGnuGettextInstance gettext(program.path());

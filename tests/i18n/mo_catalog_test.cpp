@@ -56,7 +56,7 @@ TEST_P(MoCatalogTest, FindsEveryKeyAndNothingBetweenThem) {
   const std::string bytes = Compile(messages, GetParam());
   const std::optional<MoCatalog> catalog = ParseBytes(bytes);
   ASSERT_TRUE(catalog);
-  EXPECT_EQ(catalog->big_endian(), GetParam() == ByteOrder::kBig);
+  EXPECT_EQ(catalog->big_endian(), GetParam() == ByteOrder::boBig);
   EXPECT_EQ(catalog->size(), messages.size() + 1);  // and the header entry
 
   for (const Message& message : messages) {
@@ -70,7 +70,7 @@ TEST_P(MoCatalogTest, FindsEveryKeyAndNothingBetweenThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, MoCatalogTest,
-                         ::testing::Values(ByteOrder::kLittle, ByteOrder::kBig),
+                         ::testing::Values(ByteOrder::boLittle, ByteOrder::boBig),
                          testing::ByteOrderName);
 
 struct Tampering {
@@ -129,8 +129,8 @@ TEST_P(MoCatalogTest, RefusesTamperedCatalogs) {
 }
 
 TEST(MoCatalogTruncationTest, EveryCutThroughTheStringsIsRefused) {
-  const std::string bytes = Compile({{"Save", "Kaydet"}, {"Close", "Kapat"}}, ByteOrder::kLittle);
-  const MoBytes mo(bytes, ByteOrder::kLittle);
+  const std::string bytes = Compile({{"Save", "Kaydet"}, {"Close", "Kapat"}}, ByteOrder::boLittle);
+  const MoBytes mo(bytes, ByteOrder::boLittle);
   std::size_t strings_end = 0;
   for (std::uint32_t i = 0; i < mo.Count(); ++i) {
     strings_end = std::max(strings_end, mo.NulAfter(mo.OriginalEntry(i)) + 1);

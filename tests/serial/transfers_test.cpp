@@ -166,7 +166,7 @@ TEST_F(TransfersTest, AStartedWriteGoesOutWhenWaitedForAndWaitingAgainRepeatsIts
   TransferRequestSlot request;
   NewTransferRequest(request);
   EXPECT_EQ(port.StartWrite("0123456789ABCDEF", 16, request), 0);
-  EXPECT_EQ(request->kind(), TransferRequest::Kind::kWrite);
+  EXPECT_EQ(request->kind(), TransferRequest::Kind::tkWrite);
   EXPECT_EQ(port.WaitForRequest(request), 16);
   EXPECT_EQ(port.WaitForRequest(request), 16);
   EXPECT_EQ(pty.ReadMaster(17, 200ms), "0123456789ABCDEF");

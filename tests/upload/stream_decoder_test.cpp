@@ -25,11 +25,11 @@ TEST(StreamDecoderTest, DecodesWhatTheEncoderWrites) {
   StreamDecoder decoder;
   const auto units = decoder.Feed(stream);
   ASSERT_EQ(units.size(), 5u);
-  EXPECT_EQ(units[0].kind, UnitKind::kPreamble);
-  EXPECT_EQ(units[1].kind, UnitKind::kSatellite);
+  EXPECT_EQ(units[0].kind, UnitKind::ukPreamble);
+  EXPECT_EQ(units[1].kind, UnitKind::ukSatellite);
   EXPECT_EQ(units[1].name, "Türksat 42°E");
   EXPECT_EQ(units[2].name, "SIXTEEN CHARS 16");
-  EXPECT_EQ(units[3].kind, UnitKind::kTransponder);
+  EXPECT_EQ(units[3].kind, UnitKind::ukTransponder);
   EXPECT_EQ(units[3].name, "Şov TV");
   EXPECT_TRUE(units[3].horizontal);
   EXPECT_EQ(units[3].frequency, 11096);
@@ -63,9 +63,9 @@ TEST(StreamDecoderTest, NoiseBeforeThePreambleAndBrokenFramingAreReported) {
   StreamDecoder decoder;
   auto units = decoder.Feed(stream);
   ASSERT_EQ(units.size(), 4u);
-  EXPECT_EQ(units[0].kind, UnitKind::kGarbage);
+  EXPECT_EQ(units[0].kind, UnitKind::ukGarbage);
   EXPECT_EQ(units[0].bytes.size(), 3u);
-  EXPECT_EQ(units[1].kind, UnitKind::kPreamble);
+  EXPECT_EQ(units[1].kind, UnitKind::ukPreamble);
   EXPECT_EQ(units[3].problem, "satellite name after the transponders");
   units = decoder.Flush();
   ASSERT_EQ(units.size(), 1u);
@@ -83,7 +83,7 @@ TEST(StreamDecoderTest, ANewPreambleStartsANewUpload) {
   decoder.Feed(Concat({UploadPreamble, EncodeTransponderRecord("T", "", 1, 2)}));
   const auto units = decoder.Feed(Concat({UploadPreamble, EncodeSatelliteNameRecord("S")}));
   ASSERT_EQ(units.size(), 2u);
-  EXPECT_EQ(units[0].kind, UnitKind::kPreamble);
+  EXPECT_EQ(units[0].kind, UnitKind::ukPreamble);
   EXPECT_EQ(units[1].problem, "");
 }
 
