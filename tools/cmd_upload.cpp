@@ -1,12 +1,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <ostream>
 
 #include "cli_parse.h"
 #include "commands.h"
 #include "db/edit_session.h"
+#include "send_findings.h"
 #include "serial/com_port.h"
+#include "upload/send_check.h"
 #include "upload/upload_procedure.h"
 
 namespace vornalite::tool {
@@ -75,6 +78,10 @@ int RunUpload(const std::vector<std::string>& args, std::ostream& out) {
                  "COM1 to COM12 (looked up in $VORNALITE_PORTS) or a device path; 100 ms "
                  "after every 16-byte unit, with a progress bar")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  bool strict = false;
+  app.add_flag("--strict", strict,
+               "send nothing (exit 3) when check finds anything; without it the findings are "
+               "printed as warnings on standard error and the list is sent");
   if (!ParseCommandLine(app, args, out, MissingValue::mvUnknownArgument))
     return 0;
   // Checked here rather than by CLI11, so that an empty name is refused in
@@ -90,6 +97,17 @@ int RunUpload(const std::vector<std::string>& args, std::ostream& out) {
   port.SetPort(port_name);
   TerminalProgress progress(session.Satalites().RowCount(), out);
   try {
+    // A row that cannot be read fails here as it would fail the upload,
+    // before anything goes out; the failure report counts the whole list.
+    progress.SetMaximum(session.Transponders().RowCount());
+    const std::vector<upload::SendFinding> findings =
+        upload::FindSendProblems(session.Satalites(), session.Transponders());
+    PrintSendFindings(findings, std::cerr, "vornalite-tool: warning: ");
+    if (strict && !findings.empty()) {
+      out << "Sent nothing: the list has " << findings.size()
+          << " findings that the receiver would take wrongly (--strict)\n";
+      return 3;
+    }
     upload::UploadChannelList(session.Satalites(), session.Transponders(), port, progress,
                               [&progress](std::chrono::milliseconds pause) {
                                 upload::SleepFor(pause);

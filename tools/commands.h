@@ -19,6 +19,8 @@ int RunUpload(const std::vector<std::string>& args, std::ostream& out);
 // Returns 3 when the received stream had framing or pacing problems.
 int RunReceive(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
+// Returns 3 when the list holds something the receiver would take wrongly.
+int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 int RunExport(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace vornalite::tool

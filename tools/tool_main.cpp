@@ -18,10 +18,15 @@ constexpr const char* kUsage =
     "                    --sample fills in a small channel list\n"
     "  stream [--hex]    write the upload stream of Vornalite.mdb to standard output,\n"
     "                    as raw bytes or as a hex dump of one 16-byte unit per line\n"
-    "  upload --port NAME\n"
+    "  upload --port NAME [--strict]\n"
     "                    send the channel list to the receiver on serial port NAME\n"
     "                    (COM1 to COM12, looked up in $VORNALITE_PORTS, or a device\n"
-    "                    path), 100 ms after every 16-byte unit, with a progress bar\n"
+    "                    path), 100 ms after every 16-byte unit, with a progress bar;\n"
+    "                    what check finds is printed as warnings first, and --strict\n"
+    "                    sends nothing then (exit 3)\n"
+    "  check [--db FILE] print one line per thing the receiver would take wrongly\n"
+    "                    (satellite, transponder, what, what would be sent); exits 3\n"
+    "                    when it found anything, 0 when clean, 1 when it cannot check\n"
     "  receive --link DIR/COMn [--out FILE] [--idle-exit SECONDS]\n"
     "                    play the receiver: open a pseudo-terminal, link it as DIR/COMn\n"
     "                    (run the program with VORNALITE_PORTS=DIR), print each unit as\n"
@@ -69,6 +74,8 @@ int main(int argc, char** argv) {
       return RunImport(args, std::cout);
     if (all[0] == "export")
       return RunExport(args, std::cout);
+    if (all[0] == "check")
+      return RunCheck(args, std::cout);
     throw UsageError{"unknown command '" + all[0] + "'"};
   } catch (const UsageError& e) {
     std::cerr << "vornalite-tool: " << e.message << "\n" << kUsage;

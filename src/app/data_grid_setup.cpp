@@ -10,10 +10,13 @@ namespace vornalite::app {
 void ConfigureDataGrid(grid::GridView& grid) {
   grid.setStyleSheet(Office11GridStyle());
   grid.SetErrorHandler(ShowException);
-  grid.SetDeleteConfirmation([] {
-    return CurrentDialogs().Confirm(QStringLiteral("Onay"),
-                                    QString::fromUtf8("Kayıt silinsin mi?"));
-  });
+  grid.SetDeleteConfirmation([] { return ConfirmRowDeletion(QString()); });
+}
+
+bool ConfirmRowDeletion(const QString& note) {
+  const QString question = QString::fromUtf8("Kayıt silinsin mi?");
+  return CurrentDialogs().Confirm(QStringLiteral("Onay"),
+                                  note.isEmpty() ? question : note + '\n' + question);
 }
 
 }  // namespace vornalite::app

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace vornalite::grid {
 class GridView;
 }
@@ -9,5 +11,9 @@ namespace vornalite::app {
 // What every window's data grid shares: the Office 11 look, failures to the
 // general error display, and the deletion confirmation through the dialogs.
 void ConfigureDataGrid(grid::GridView& grid);
+
+// The grid's deletion question, with note as a line of its own before it
+// when given. True only for OK.
+bool ConfirmRowDeletion(const QString& note);
 
 }  // namespace vornalite::app

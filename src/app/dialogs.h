@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -15,6 +16,14 @@ class OpenQuestion {
   virtual ~OpenQuestion() = default;
   // False once the question has been answered.
   virtual bool IsOpen() const { return false; }
+};
+
+// One line of the window that lists what the receiver would take wrongly.
+struct SendCheckLine {
+  QString satellite;
+  QString row;  // the transponder's place in the upload and its name; empty for a satellite
+  QString what;
+  QString sent;  // what the receiver will get
 };
 
 // Every message box the program shows goes through here, so that tests can
@@ -40,6 +49,10 @@ class Dialogs {
   // A question with OK and Cancel and a question icon; every window waits.
   // True only for OK.
   virtual bool Confirm(const QString& caption, const QString& text) = 0;
+  // Before a send, the list of what the receiver would take wrongly, with
+  // "Yine de gönder" and "Vazgeç" (the default, and Esc); every window
+  // waits. True only for "Yine de gönder".
+  virtual bool ConfirmSendDespite(const std::vector<SendCheckLine>& lines) = 0;
 };
 
 // The implementation in use: real message boxes unless a test installed one.

@@ -15,6 +15,7 @@
 #include "app/event_loop_deliveries.h"
 #include "app/office11_style.h"
 #include "app/sat_edit_form.h"
+#include "app/send_check_window.h"
 #include "app/transponder_grid.h"
 #include "core/error.h"
 #include "grid/grid_view.h"
@@ -187,6 +188,8 @@ void TForm1::btnConnectClick() {
 }
 
 void TForm1::btnSendClick() {
+  if (!SendCheckAllowsSend(session_.Satalites(), session_.Transponders()))
+    return;
   upload::UploadChannelList(session_.Satalites(), session_.Transponders(), com_port1_, *progress_);
 }
 

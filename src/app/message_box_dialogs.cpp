@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "app/send_check_window.h"
+
 namespace vornalite::app {
 namespace {
 
@@ -67,6 +69,11 @@ bool MessageBoxDialogs::Confirm(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Ok;
+}
+
+bool MessageBoxDialogs::ConfirmSendDespite(const std::vector<SendCheckLine>& lines) {
+  SendCheckWindow window(lines);
+  return window.exec() == QDialog::Accepted;
 }
 
 }  // namespace vornalite::app

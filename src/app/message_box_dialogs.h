@@ -12,6 +12,7 @@ class MessageBoxDialogs : public Dialogs {
   bool AskYesNoDefaultNo(const QString& caption, const QString& text) override;
   void ShowError(const QString& caption, const QString& text) override;
   bool Confirm(const QString& caption, const QString& text) override;
+  bool ConfirmSendDespite(const std::vector<SendCheckLine>& lines) override;
 };
 
 }  // namespace vornalite::app

@@ -59,6 +59,7 @@ TFSatEdit::TFSatEdit(QWidget* owner)
   cxGrid1_ = new grid::GridView(this);
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
   ConfigureDataGrid(*cxGrid1_);
+  cxGrid1_->SetDeleteConfirmation([this] { return ConfirmSatelliteDeletion(); });
   cxGrid1_->SetQueryModel(grid_model_.get());
   layout->addWidget(cxGrid1_, 1);
 
@@ -81,6 +82,27 @@ TFSatEdit::~TFSatEdit() {
 
 void TFSatEdit::FormCreate() {
   session_.Open();
+}
+
+bool TFSatEdit::ConfirmSatelliteDeletion() {
+  // The user learns before answering what the list loses beyond the name:
+  // transponders without a satellite shift the pairing on the receiver.
+  const std::optional<std::size_t> row = grid_model_->QueryRow(cxGrid1_->currentIndex());
+  db::DbQuery& satalites = session_.Satalites();
+  const int id_field = satalites.FieldIndex("ID");
+  int orphans = 0;
+  if (row && id_field >= 0) {
+    const db::Value id = satalites.CellValue(*row, id_field);
+    bool id_shared = false;
+    for (std::size_t other = 0; other < satalites.HeldRows(); ++other)
+      id_shared = id_shared || (other != *row && satalites.CellValue(other, id_field) == id);
+    if (id.IsInteger() && !id_shared)
+      orphans = session_.TransponderCount(id.Integer());
+  }
+  return ConfirmRowDeletion(
+      orphans == 0
+          ? QString()
+          : QString::fromUtf8("Bu uyduya ait %1 transponder uydusuz kalacak.").arg(orphans));
 }
 
 void TFSatEdit::BitBtn1Click() {

@@ -48,6 +48,9 @@ class TFSatEdit : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The grid's deletion question, with how many transponders the satellite
+  // leaves without one.
+  bool ConfirmSatelliteDeletion();
   // Destroyed in reverse: the model lets go of the query, then the session
   // disconnects.
   db::SatelliteSession session_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "db/db_connection.h"
@@ -23,6 +24,9 @@ class SatelliteSession {
   // inactive.
   void Open();
 
+  // How many stored transponders name sat_id as their SatID: those that
+  // deleting the satellite leaves without one.
+  int TransponderCount(std::int64_t sat_id);
   bool TransactionPending() const { return connection_.TransactionPending(); }
 
  private:

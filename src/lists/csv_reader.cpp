@@ -79,8 +79,9 @@ std::string DecodeText(const std::string& file, const std::string& text, CsvEnco
   return text;
 }
 
-std::vector<Record> ParseRecords(const std::string& file, const std::string& text) {
+std::vector<Record> ParseRecords(const std::string& file, const std::string& text, char separator) {
   CsvParser parser;
+  csv_set_delim(parser.get(), static_cast<unsigned char>(separator));
   Collector collector;
   std::size_t start = 0;
   // Line by line, so that every record knows the line it ends on.
@@ -97,6 +98,37 @@ std::vector<Record> ParseRecords(const std::string& file, const std::string& tex
   if (csv_fini(parser.get(), &Collector::OnField, &Collector::OnRecordEnd, &collector) != 0)
     throw SourceError(file, collector.line, csv_strerror(csv_error(parser.get())));
   return std::move(collector.records);
+}
+
+// Lists typed in a spreadsheet write the polarisation as one letter. The
+// device knows only "Hor" and "Ver" (anything else goes out as vertical), so
+// the letter is stored as the word it stands for.
+Field Polarisation(Field text) {
+  if (text && (*text == "H" || *text == "h"))
+    return "Hor";
+  if (text && (*text == "V" || *text == "v"))
+    return "Ver";
+  return text;
+}
+
+// The header line's separator: export writes ',', spreadsheet programs set to
+// a locale whose decimal mark is ',' (Turkish among them) write ';'.
+std::optional<char> HeaderSeparator(std::string_view line) {
+  std::string bare;
+  for (const char c : line)
+    if (c != '"')
+      bare += c;
+  while (!bare.empty() && (bare.back() == '\r' || bare.back() == ' ' || bare.back() == '\t'))
+    bare.pop_back();
+  for (const char separator : {',', ';'}) {
+    for (const std::string_view header : {kCsvHeader, kNameOnlyCsvHeader}) {
+      std::string expected(header);
+      std::replace(expected.begin(), expected.end(), ',', separator);
+      if (bare == expected)
+        return separator;
+    }
+  }
+  return std::nullopt;
 }
 
 class RecordReader {
@@ -145,7 +177,7 @@ class RecordReader {
     constexpr auto kHighest = std::numeric_limits<std::int32_t>::max();
     return {id, Text(first, kTransponderNameWidth, "transponder name"),
             Number(first + 1, "frequency", kLowest, kHighest),
-            Text(first + 2, db::kPolarisationWidth, "polarisation"),
+            Polarisation(Text(first + 2, db::kPolarisationWidth, "polarisation")),
             Number(first + 3, "symbol rate", kLowest, kHighest)};
   }
 
@@ -240,9 +272,20 @@ std::vector<SourceSatellite> ReadWithIds(const std::string& file,
 
 }  // namespace
 
+bool IsChannelCsvHeader(std::string_view line) {
+  return HeaderSeparator(line).has_value();
+}
+
 std::vector<SourceSatellite> ReadChannelCsv(const std::string& file, const std::string& text,
                                             CsvEncoding encoding) {
-  const std::vector<Record> records = ParseRecords(file, DecodeText(file, text, encoding));
+  // Spreadsheet programs start a UTF-8 CSV with a byte order mark.
+  const std::string_view body = std::string_view(text).starts_with("\xEF\xBB\xBF")
+                                    ? std::string_view(text).substr(3)
+                                    : std::string_view(text);
+  const std::string decoded = DecodeText(file, std::string(body), encoding);
+  const std::string_view first_line = std::string_view(decoded).substr(0, decoded.find('\n'));
+  const std::vector<Record> records =
+      ParseRecords(file, decoded, HeaderSeparator(first_line).value_or(','));
   if (records.empty())
     throw SourceError(file, 1, "the CSV has no header line");
   std::string header;

@@ -1,7 +1,9 @@
 #include "lists/list_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
 #include "db/codepage.h"
@@ -58,15 +60,70 @@ std::optional<PositionSuffix> FindPositionSuffix(std::string_view text) {
   return suffix;
 }
 
+// An orbital position written first and followed by a space, as
+// satellites.xml names its satellites: "13.0E Hot Bird 13B/13C/13E".
+bool StartsWithPosition(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && i < 3 && IsDigit(text[i]))
+    ++i;
+  if (i == 0)
+    return false;
+  if (i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1]))
+    i += 2;
+  return i + 1 < text.size() && (text[i] == 'E' || text[i] == 'W') && text[i + 1] == ' ';
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = text.find_first_not_of(" \t");
+  while (start != std::string_view::npos) {
+    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    words.push_back(text.substr(start, end - start));
+    start = text.find_first_not_of(" \t", end);
+  }
+  return words;
+}
+
+// As many whole words from the first on as fit, one space between them; a
+// word is never cut and never joined to its neighbour, since "Hot Bird 1"
+// or "HotBird13B" reads as another satellite. When the first word after
+// `kept` words does not fit at all, it is cut to the room left, so that
+// something of the name stands beside the position.
+std::string FitWords(std::string_view text, std::size_t kept) {
+  const std::vector<std::string_view> words = Words(text);
+  std::string fitted;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::size_t gap = fitted.empty() ? 0 : 1;
+    const std::size_t word_length = db::Utf8Length(words[i]);
+    if (length + gap + word_length > kSatelliteNameWidth) {
+      if (i == kept && length + gap < kSatelliteNameWidth) {
+        if (gap != 0)
+          fitted += ' ';
+        fitted += db::Utf8Prefix(words[i], kSatelliteNameWidth - length - gap);
+      }
+      break;
+    }
+    if (gap != 0)
+      fitted += ' ';
+    fitted += words[i];
+    length += gap + word_length;
+  }
+  return fitted;
+}
+
 }  // namespace
 
 std::string FitSatelliteName(std::string_view name) {
   if (db::Utf8Length(name) <= kSatelliteNameWidth)
     return std::string(name);
+  // A position in front stays in front, followed by the words that fit.
+  if (StartsWithPosition(name))
+    return FitWords(name, 1);
   const std::string text(name);
   const std::optional<PositionSuffix> match = FindPositionSuffix(text);
   if (!match)
-    return std::string(db::Utf8Prefix(name, kSatelliteNameWidth));
+    return FitWords(name, 0);
   // Shorten in the order that loses least: a whole-degree position without
   // ".0", then the separators inside the name ("Hispasat-30W-5" ->
   // "Hispasat30W5"), and only then the end of the name, so that model

@@ -18,7 +18,11 @@ inline constexpr std::size_t kDeviceTransponderNameWidth = db::kTransponderEntry
 // Fits a satellite name such as "TurkmenlemMonacoSat-52.0E" or
 // "Turksat 3A/4A (42.0E)" into the column. The orbital position at the end
 // tells satellites apart best, so it is kept whole and the front is cut:
-// "TurkmenlemM-52.0E" is too long, "Turkmenlem-52.0E" fits.
+// "TurkmenlemM-52.0E" is too long, "Turkmenlem-52.0E" fits. A position in
+// front, as satellites.xml writes it, stays in front with the whole words
+// that fit after it ("13.0E Hot Bird 13B/13C/13E" -> "13.0E Hot Bird"); a
+// first word too long for the room left is cut. A name without a position
+// keeps its whole words the same way.
 std::string FitSatelliteName(std::string_view name);
 
 // The satellite name a scan-table file stands for: its file name, fitted.

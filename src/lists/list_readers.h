@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/source_list.h"
@@ -30,9 +31,16 @@ std::vector<SourceSatellite> ReadSatellitesXml(const std::string& file, const st
 // Turkish systems often save the Windows code page.
 enum class CsvEncoding { ceUtf8, ceWindows1254 };
 
-// The CSV that "export --format csv" writes, and the one of earlier versions.
+// The CSV that "export --format csv" writes, and the one of earlier versions,
+// also as spreadsheet programs save it: with a byte order mark, ';' between
+// the fields (told by the header line), and "H"/"V" for the polarisation
+// (stored as "Hor"/"Ver").
 std::vector<SourceSatellite> ReadChannelCsv(const std::string& file, const std::string& text,
                                             CsvEncoding encoding = CsvEncoding::ceUtf8);
+
+// Whether a line is the header of one of those CSVs, with either separator,
+// quoted or not.
+bool IsChannelCsvHeader(std::string_view line);
 
 // No real transponder list comes near this; anything larger is refused
 // before it is read.

@@ -107,7 +107,7 @@ std::vector<SourceSatellite> ReadSourceFile(const std::string& path, CsvEncoding
   if (first.starts_with("S ") || first.starts_with("S\t") || first.starts_with("S2 ") ||
       first.starts_with("S2\t"))
     return {ReadLegacyTable(path, text)};
-  if (first == kCsvHeader || first == kNameOnlyCsvHeader)
+  if (IsChannelCsvHeader(first))
     return ReadChannelCsv(path, text, csv_encoding);
   if (first.empty())
     throw Error(path + ": holds no transponders");

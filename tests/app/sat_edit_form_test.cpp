@@ -203,6 +203,25 @@ TEST_F(SatEditTest, AConfirmedDeletionIsStoredAtOnceAndLeavesItsTranspondersWith
   EXPECT_EQ(GroupRow(1), "Satellite : Hotbird");
 }
 
+TEST_F(SatEditTest, TheDeletionQuestionSaysHowManyTranspondersLoseTheirSatellite) {
+  ExecSql(dir_.File("Vornalite.mdb"), "INSERT INTO Satalites (ID, Name) VALUES (3, 'Boş');");
+  RunEditor([&](app::TFSatEdit& editor) {
+    Grid(editor)->setFocus();
+    for (const int row : {0, 1, 2}) {
+      Grid(editor)->setCurrentIndex(editor.GridModel().index(row, 0));
+      Key(editor, Qt::Key_Delete);  // unanswered: Cancel
+    }
+    SaveAndClose(editor);
+  });
+  ASSERT_EQ(dialogs_.boxes.size(), 3u);
+  EXPECT_EQ(dialogs_.boxes[0].text,
+            QString::fromUtf8("Bu uyduya ait 2 transponder uydusuz kalacak.\nKayıt silinsin mi?"));
+  EXPECT_EQ(dialogs_.boxes[1].text,
+            QString::fromUtf8("Bu uyduya ait 1 transponder uydusuz kalacak.\nKayıt silinsin mi?"));
+  EXPECT_EQ(dialogs_.boxes[2].text, QString::fromUtf8("Kayıt silinsin mi?"));
+  EXPECT_EQ(Stored("SELECT count(*) FROM Satalites"), std::vector<std::string>{"3"});
+}
+
 TEST_F(SatEditTest, KeepsATypedNewSatelliteNumberedByTheEngineAndDropsAnUntouchedOne) {
   RunEditor([&](app::TFSatEdit& editor) {
     Grid(editor)->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@ namespace vornalite::test {
 class ScriptedDialogs : public app::Dialogs {
  public:
   struct Box {
-    QString kind;  // "ask", "error" or "confirm"
+    QString kind;  // "ask", "error", "confirm" or "send-check"
     QString caption;
     QString text;
     bool yes_default = false;  // for "ask": which answer Enter gives
@@ -40,6 +41,15 @@ class ScriptedDialogs : public app::Dialogs {
   }
   bool Confirm(const QString& caption, const QString& text) override {
     return Record("confirm", caption, text);
+  }
+
+  // The lines go into the box's text, one per line, their four columns
+  // joined by " | "; no answer scripted is "Vazgeç".
+  bool ConfirmSendDespite(const std::vector<app::SendCheckLine>& lines) override {
+    QStringList text;
+    for (const app::SendCheckLine& line : lines)
+      text << QStringList{line.satellite, line.row, line.what, line.sent}.join(" | ");
+    return Record("send-check", QString(), text.join('\n'));
   }
 
   std::vector<Box> boxes;

@@ -365,5 +365,25 @@ TEST(ImportTest, TheWholeInstalledScanTableDirectoryImports) {
             std::vector<std::string>{"1"});
 }
 
+// What a spreadsheet program saves and what satellites.xml lists from other
+// receivers hold: the tool reads both as the user meant them.
+TEST(ImportTest, SpreadsheetCsvAndPositionFirstXmlNamesImport) {
+  TempDir dir;
+  ASSERT_EQ(RunTool(dir.path(), "init").status, 0);
+  WriteFileBytes(dir.File("list.csv"),
+                 "\xEF\xBB\xBFSatID;Satellite;ID;Name;Frequency;Polarisation;Symbolrate\r\n"
+                 "1;Türksat;;;;;\r\n1;;1;A;11054;h;30000\r\n1;;2;B;12207;V;27500\r\n");
+  WriteFileBytes(dir.File("satellites.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<satellites>\n"
+                 "<sat name=\"13.0E Hot Bird 13B/13C/13E\" position=\"130\">\n"
+                 "<transponder frequency=\"10992000\" symbol_rate=\"27500000\" "
+                 "polarization=\"1\"/>\n</sat>\n</satellites>\n");
+  const ToolRun run = RunTool(dir.path(), "import list.csv satellites.xml");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(StoredRows(dir.File("Vornalite.mdb")),
+            (std::vector<std::string>{"Türksat|1|A|11054|Hor|30000", "Türksat|2|B|12207|Ver|27500",
+                                      "13.0E Hot Bird|1|10992 V|10992|Ver|27500"}));
+}
+
 }  // namespace
 }  // namespace vornalite::test

@@ -136,7 +136,8 @@ TEST(ToolTest, EveryCommandHasHelp) {
   } cases[] = {
       {"init", {"--sample"}},
       {"stream", {"--hex"}},
-      {"upload", {"--port"}},
+      {"upload", {"--port", "--strict", "exit 3"}},
+      {"check", {"--db", "exits 3"}},
       {"receive", {"--link", "--out", "--idle-exit"}},
       {"import", {"--brief", "--encoding", "FILE"}},
       {"export", {"--format", "FILE"}},
