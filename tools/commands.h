@@ -20,5 +20,6 @@ int RunUpload(const std::vector<std::string>& args, std::ostream& out);
 int RunReceive(const std::vector<std::string>& args, std::ostream& out);
 int RunImport(const std::vector<std::string>& args, std::ostream& out);
 int RunExport(const std::vector<std::string>& args, std::ostream& out);
+int RunPorts(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace vornalite::tool

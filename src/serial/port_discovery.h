@@ -26,7 +26,8 @@ struct FoundPort {
   std::string manufacturer;
 
   bool IsUsb() const noexcept { return !usb_vendor.empty(); }
-  // What a port list names it by: "USB: FT232R USB UART (ttyUSB0)".
+  // What a port list names it by: "USB: FT232R USB UART (ttyUSB0)", or
+  // "Serial: ttyS0" off USB.
   std::string Label() const;
   // The name to open it by: the by-id link, which keeps naming this adapter
   // whichever socket it is plugged into, else the device node.

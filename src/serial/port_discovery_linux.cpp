@@ -114,8 +114,7 @@ std::string FoundPort::Label() const {
     const std::string what = product_name.empty() ? usb_vendor + ":" + usb_product : product_name;
     return "USB: " + what + " (" + name + ")";
   }
-  if (!driver.empty())
-    return "Serial: " + driver + " (" + name + ")";
+  // The driver's name ("serial", "port", "serial8250") tells a user nothing.
   return "Serial: " + name;
 }
 

@@ -48,7 +48,7 @@ TEST(PortDiscoveryTest, DescribesEachPortFromItsDeviceAndTheUsbDeviceAboveIt) {
   const FoundPort& uart = ports[1];
   EXPECT_EQ(uart.driver, "serial");
   EXPECT_FALSE(uart.IsUsb());
-  EXPECT_EQ(uart.Label(), "Serial: serial (ttyS0)");
+  EXPECT_EQ(uart.Label(), "Serial: ttyS0");
   EXPECT_EQ(uart.PortName(), machine.Dev("ttyS0"));
 
   const FoundPort& ftdi = ports[2];
