@@ -150,7 +150,7 @@ void TForm1::BuildPanel(QWidget& panel) {
   cmbComports_->setObjectName(QStringLiteral("cmbComports"));
   // Only preselected: the port opens at "Baglan", as ever.
   if (const std::optional<std::string> remembered = RememberedChoices::PortName())
-    cmbComports_->SelectPortName(*remembered);
+    cmbComports_->SelectRemembered(*remembered);
   cmbComports_->setMaxVisibleItems(12);
   cmbComports_->setEditable(false);
   cmbComports_->move(4, 8);

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <algorithm>
 #include <utility>
 
 namespace vornalite::app {
@@ -44,6 +47,12 @@ void PortList::SelectPortName(const std::string& name) {
   setCurrentIndex(index);
 }
 
+void PortList::SelectRemembered(const std::string& name) {
+  SelectPortName(name);
+  if (name.find('/') != std::string::npos)
+    RefreshDevices();
+}
+
 void PortList::RefreshDevices() {
   const std::string chosen = CurrentPortName();
   while (count() > kComCount)
@@ -51,6 +60,12 @@ void PortList::RefreshDevices() {
   for (const serial::FoundPort& port : serial::FindSerialPorts(roots_))
     addItem(FromUtf8(port.Label()), FromUtf8(port.PortName()));
   SelectPortName(chosen);
+  // The list is as narrow as a COM name; a device's label must show whole,
+  // and every entry at once.
+  setMaxVisibleItems(std::max(kComCount, count()));
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          2 * view()->frameWidth());
 }
 
 void PortList::showPopup() {

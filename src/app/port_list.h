@@ -30,6 +30,9 @@ class PortList : public QComboBox {
   // nothing is there now, so the choice is kept rather than silently
   // replaced by another port.
   void SelectPortName(const std::string& name);
+  // Chooses the port kept from an earlier run; a device is looked for at
+  // once, so that it shows by its label when it is there.
+  void SelectRemembered(const std::string& name);
   // Lists the devices found now after the COM names, keeping the choice.
   void RefreshDevices();
 

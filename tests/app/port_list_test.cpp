@@ -136,6 +136,8 @@ TEST_F(PortListTest, ThePortChosenAtConnectIsPreselectedAtTheNextStartButNotOpen
   auto form = StartWindow();
   app::PortList& list = List(*form);
   EXPECT_EQ(list.CurrentPortName(), ById());
+  // Looked for at start in the machine's own tree, where the fake adapter is
+  // not: shown by its path, present.
   EXPECT_EQ(list.currentText().toStdString(), ById());
   EXPECT_FALSE(form->ComPort1().Connected());
   EXPECT_EQ(form->ComPort1().Port(), "COM3");
