@@ -22,5 +22,6 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out);
 // Returns 3 when the list holds something the receiver would take wrongly.
 int RunCheck(const std::vector<std::string>& args, std::ostream& out);
 int RunExport(const std::vector<std::string>& args, std::ostream& out);
+int RunPorts(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace vornalite::tool

@@ -42,7 +42,11 @@ constexpr const char* kUsage =
     "                    at most 256 MiB (no real list comes near). A CSV is UTF-8\n"
     "                    unless --encoding windows-1254 says otherwise\n"
     "  export --format csv|satellites-xml [FILE]\n"
-    "                    write the channel list to FILE or standard output\n";
+    "                    write the channel list to FILE or standard output\n"
+    "  ports [--sysfs DIR] [--dev DIR]\n"
+    "                    list COM1 to COM12 with the device each leads to, then the\n"
+    "                    serial devices found on this machine with the path that\n"
+    "                    upload --port takes\n";
 
 }  // namespace
 
@@ -76,6 +80,8 @@ int main(int argc, char** argv) {
       return RunExport(args, std::cout);
     if (all[0] == "check")
       return RunCheck(args, std::cout);
+    if (all[0] == "ports")
+      return RunPorts(args, std::cout);
     throw UsageError{"unknown command '" + all[0] + "'"};
   } catch (const UsageError& e) {
     std::cerr << "vornalite-tool: " << e.message << "\n" << kUsage;

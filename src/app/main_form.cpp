@@ -14,9 +14,12 @@
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
 #include "app/office11_style.h"
+#include "app/port_list.h"
+#include "app/remembered_choices.h"
 #include "app/sat_edit_form.h"
 #include "app/send_check_window.h"
 #include "app/transponder_grid.h"
+#include "app/window_placement.h"
 #include "core/error.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
@@ -104,6 +107,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   resize(kClientWidth, kClientHeight + MainMenu1_->sizeHint().height());
   move(kLeft, kTop);
+  RestoreMainWindowPlace(*this);
 
   RunHandler([this] { FormCreate(); });
 }
@@ -143,11 +147,11 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::BuildPanel(QWidget& panel) {
-  cmbComports_ = new QComboBox(&panel);
+  cmbComports_ = new PortList(&panel);
   cmbComports_->setObjectName(QStringLiteral("cmbComports"));
-  for (int n = 1; n <= 12; ++n)
-    cmbComports_->addItem(QStringLiteral("COM%1").arg(n));
-  cmbComports_->setCurrentIndex(0);
+  // Only preselected: the port opens at "Baglan", as ever.
+  if (const std::optional<std::string> remembered = RememberedChoices::PortName())
+    cmbComports_->SelectRemembered(*remembered);
   cmbComports_->setMaxVisibleItems(12);
   cmbComports_->setEditable(false);
   cmbComports_->move(4, 8);
@@ -183,8 +187,22 @@ void TForm1::FormCreate() {
 
 void TForm1::btnConnectClick() {
   btnSend_->setEnabled(true);
-  com_port1_.SetPort(cmbComports_->currentText().toStdString());
-  com_port1_.OpenPort();
+  const std::string name = cmbComports_->CurrentPortName();
+  com_port1_.SetPort(name);
+  // The choice is kept also when the device is missing or busy now: the
+  // user picked it and will plug it in. A port that failed to open is the
+  // news to show; a settings file that cannot be written only when it
+  // opened.
+  try {
+    com_port1_.OpenPort();
+  } catch (...) {
+    try {
+      RememberedChoices::SetPortName(name);
+    } catch (...) {
+    }
+    throw;
+  }
+  RememberedChoices::SetPortName(name);
 }
 
 void TForm1::btnSendClick() {
@@ -260,10 +278,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
       throw;
     }
   });
-  if (failed || action == TCloseAction::caNone)
+  if (failed || action == TCloseAction::caNone) {
     event->ignore();
-  else
-    event->accept();
+    return;
+  }
+  event->accept();
+  RunHandler([this] { RememberMainWindowPlace(*this); });
 }
 
 }  // namespace vornalite::app

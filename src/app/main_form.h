@@ -11,7 +11,6 @@
 #include "serial/com_port.h"
 
 class QAction;
-class QComboBox;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
@@ -24,6 +23,8 @@ class QueryModel;
 }  // namespace vornalite::grid
 
 namespace vornalite::app {
+
+class PortList;
 
 // The main window: the transponder grid over the channel database, the port
 // list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
@@ -70,7 +71,7 @@ class TForm1 : public QMainWindow {
   QMenu* File1_ = nullptr;
   QAction* EditSatNames1_ = nullptr;
   QWidget* Panel1_ = nullptr;
-  QComboBox* cmbComports_ = nullptr;
+  PortList* cmbComports_ = nullptr;
   QPushButton* btnConnect_ = nullptr;
   QPushButton* btnSave_ = nullptr;
   QPushButton* btnSend_ = nullptr;

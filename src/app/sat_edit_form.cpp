@@ -8,6 +8,7 @@
 #include "app/data_grid_setup.h"
 #include "app/error_display.h"
 #include "app/satellite_grid.h"
+#include "app/window_placement.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
 
@@ -68,6 +69,7 @@ TFSatEdit::TFSatEdit(QWidget* owner)
 
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
+  KeepOnScreen(*this);
 
   RunHandler([this] { FormCreate(); });
 }
