@@ -30,6 +30,12 @@ void ProgressBarIndicator::SetMaximum(int maximum) {
   bar_.repaint();
 }
 
+void ProgressBarIndicator::SetText(const QString& text) {
+  bar_.setFormat(text);
+  bar_.setTextVisible(!text.isEmpty());
+  bar_.repaint();
+}
+
 void ProgressBarIndicator::SetPosition(int position) {
   bar_.setValue(position);
   bar_.repaint();

@@ -3,6 +3,7 @@
 #include "upload/upload_procedure.h"
 
 class QProgressBar;
+class QString;
 class QWidget;
 
 namespace vornalite::app {
@@ -17,6 +18,8 @@ class ProgressBarIndicator : public upload::ProgressIndicator {
   void Hide() override;
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
+  // The text on the bar; an empty text shows none.
+  void SetText(const QString& text);
 
  private:
   void Relayout();

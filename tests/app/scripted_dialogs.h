@@ -14,7 +14,7 @@ namespace vornalite::test {
 class ScriptedDialogs : public app::Dialogs {
  public:
   struct Box {
-    QString kind;  // "ask", "error" or "confirm"
+    QString kind;  // "ask", "error", "warning" or "confirm"
     QString caption;
     QString text;
     bool yes_default = false;  // for "ask": which answer Enter gives
@@ -37,6 +37,9 @@ class ScriptedDialogs : public app::Dialogs {
   }
   void ShowError(const QString& caption, const QString& text) override {
     boxes.push_back({"error", caption, text});
+  }
+  void ShowWarning(const QString& caption, const QString& text) override {
+    boxes.push_back({"warning", caption, text});
   }
   bool Confirm(const QString& caption, const QString& text) override {
     return Record("confirm", caption, text);
