@@ -85,6 +85,9 @@ void ChannelSend::Start() {
     Release();
     throw;
   }
+  // An empty bar until the first transponder: the bar shows no text while it
+  // has no position, and it must not show the last send's end.
+  parts_.progress.SetPosition(0);
   parts_.progress.SetText(ProgressText(0));
   writer_ = std::make_unique<PacedUnitWriter>(
       parts_.port, PacedUnitWriter::THooks{
@@ -108,8 +111,9 @@ void ChannelSend::Cancel(bool quietly) {
 
 QString ChannelSend::ProgressText(std::size_t sent) const {
   const std::size_t total = rows_.size();
-  const auto left = std::chrono::duration_cast<std::chrono::seconds>(
-      upload::kUnitPause * static_cast<long>(total - sent));
+  // Whole seconds, rounded up: "0:00" only once nothing is left.
+  const auto left =
+      std::chrono::ceil<std::chrono::seconds>(upload::kUnitPause * static_cast<long>(total - sent));
   return QStringLiteral("%1 / %2 birim, kalan süre %3:%4")
       .arg(sent)
       .arg(total)

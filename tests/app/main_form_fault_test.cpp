@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,6 +143,7 @@ TEST_P(VanishingDeviceTest, GoenderEndsWithTheWriteErrorTheGridBackAndTheBarHidd
                                       " / 6 birim gönderildi. Alıcıdaki liste artık eksik.";
   EXPECT_EQ(window.Errors(), Rows{"error: WriteFile function failed (win error code: 5)" + count});
   EXPECT_TRUE(window.Child<QProgressBar>("ProgressBar1")->isHidden());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("uploads"))) << "a failed send leaves no record";
   db::DbQuery& t = window.form().Session().Transponders();
   EXPECT_EQ(t.SuspendCount(), 0) << "the grid must follow the data again";
   // The grid answers again: an edit shows in it and can be saved.
