@@ -1,5 +1,6 @@
 #include "app/paced_unit_writer.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "serial/com_error.h"
@@ -10,9 +11,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Below this the rest of a pause is slept out here rather than left to a
-// timer, whose millisecond steps would stretch every pause.
-constexpr auto kSleepOutBelow = std::chrono::milliseconds(2);
+// The timer wakes this much before a pause ends, and the rest is slept out
+// here: a timer counts in whole milliseconds and comes back only once the
+// event loop has painted what was due, either of which would stretch every
+// pause, and the whole list with it.
+constexpr auto kSleepOutBelow = std::chrono::milliseconds(5);
+
+// Arms the timer to wake kSleepOutBelow before deadline.
+void WakeBefore(QTimer& timer, std::chrono::steady_clock::time_point deadline) {
+  const auto wake =
+      std::chrono::floor<std::chrono::milliseconds>(deadline - Clock::now() - kSleepOutBelow);
+  timer.start(std::max(wake, std::chrono::milliseconds::zero()));
+}
 
 }  // namespace
 
@@ -36,14 +46,12 @@ void PacedUnitWriter::Start(std::vector<upload::Unit> units) {
 }
 
 void PacedUnitWriter::PauseEnded() {
-  const Clock::duration left = deadline_ - Clock::now();
   // A timer may come back early; the pause is never cut short for that.
-  if (left >= kSleepOutBelow) {
-    timer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+  if (deadline_ - Clock::now() > kSleepOutBelow) {
+    WakeBefore(timer_, deadline_);
     return;
   }
-  if (left > Clock::duration::zero())
-    std::this_thread::sleep_until(deadline_);
+  std::this_thread::sleep_until(deadline_);
   if (next_ == units_.size())
     Finish(TOutcome::woComplete);
   else if (cancel_)
@@ -69,9 +77,7 @@ void PacedUnitWriter::WriteNext() {
   ++next_;
   if (hooks_.unit_sent)
     hooks_.unit_sent(next_);
-  const Clock::duration left = deadline_ - Clock::now();
-  timer_.start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                        std::chrono::milliseconds::zero()));
+  WakeBefore(timer_, deadline_);
 }
 
 void PacedUnitWriter::Finish(TOutcome outcome, std::exception_ptr failure) {

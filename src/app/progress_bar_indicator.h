@@ -8,8 +8,9 @@ class QWidget;
 
 namespace vornalite::app {
 
-// The upload's progress on the window's bar. The upload holds the thread, so
-// every change is painted at once instead of waiting for the event loop.
+// The send's progress on the window's bar. The send runs from the event
+// loop, which paints each change; nothing is painted here in between, where
+// it would delay the next unit.
 class ProgressBarIndicator : public upload::ProgressIndicator {
  public:
   // window: whose layout makes room for the bar when it shows.
