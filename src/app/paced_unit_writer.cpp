@@ -12,10 +12,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The timer wakes this much before a pause ends, and the rest is slept out
-// here: a timer counts in whole milliseconds and comes back only once the
-// event loop has painted what was due, either of which would stretch every
-// pause, and the whole list with it.
-constexpr auto kSleepOutBelow = std::chrono::milliseconds(5);
+// here. A timer counts in whole milliseconds and comes back only once the
+// event loop has painted what was due (a whole window on a slow X server takes
+// over 10 ms), either of which would stretch every pause and the whole list
+// with it. The window still paints and takes input for four fifths of each
+// pause.
+constexpr auto kSleepOutBelow = std::chrono::milliseconds(20);
 
 // Arms the timer to wake kSleepOutBelow before deadline.
 void WakeBefore(QTimer& timer, std::chrono::steady_clock::time_point deadline) {
