@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <tuple>
 
 #include "core/error.h"
@@ -41,6 +40,46 @@ std::string UnescapedPort(std::string_view name) {
     }
   }
   return port;
+}
+
+struct ParsedName {
+  std::string stamp;  // "2026-12-13_031500", which sorts as time does
+  long serial = 1;
+  std::string port;  // as in the name, escaped
+};
+
+// "2026-12-13_031500[-N]_PORT.bin", or nothing for any other name.
+std::optional<ParsedName> ParseRecordName(std::string_view name) {
+  constexpr std::string_view kExtension = ".bin";
+  constexpr std::string_view kShape = "0000-00-00_000000";
+  if (name.size() <= kShape.size() + kExtension.size() + 1 ||
+      name.substr(name.size() - kExtension.size()) != kExtension)
+    return std::nullopt;
+  name.remove_suffix(kExtension.size());
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = name[i] >= '0' && name[i] <= '9';
+    if (kShape[i] == '0' ? !digit : name[i] != kShape[i])
+      return std::nullopt;
+  }
+  ParsedName parsed{std::string(name.substr(0, kShape.size())), 1, {}};
+  std::size_t at = kShape.size();
+  if (name[at] == '-') {
+    std::size_t digits = 0;
+    long serial = 0;
+    while (at + 1 + digits < name.size() && digits < 7 && name[at + 1 + digits] >= '0' &&
+           name[at + 1 + digits] <= '9') {
+      serial = serial * 10 + (name[at + 1 + digits] - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits > 6)
+      return std::nullopt;
+    parsed.serial = serial;
+    at += 1 + digits;
+  }
+  if (at >= name.size() || name[at] != '_' || at + 1 == name.size())
+    return std::nullopt;
+  parsed.port = std::string(name.substr(at + 1));
+  return parsed;
 }
 
 void RemoveQuietly(const std::string& path) noexcept {
@@ -86,8 +125,6 @@ std::string WriteUploadRecord(const std::string& folder, const std::tm& local_ti
 }
 
 std::optional<UploadRecord> NewestUploadRecord(const std::string& folder) {
-  static const std::regex kName(
-      R"(^(\d{4})-(\d{2})-(\d{2})_(\d{2})(\d{2})(\d{2})(?:-(\d{1,6}))?_(.+)\.bin$)");
   std::error_code error;
   fs::directory_iterator entries(folder, error);
   if (error)
@@ -95,20 +132,17 @@ std::optional<UploadRecord> NewestUploadRecord(const std::string& folder) {
   std::optional<UploadRecord> newest;
   std::tuple<std::string, long> newest_key;
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    std::smatch m;
-    if (!std::regex_match(name, m, kName) || !entry.is_regular_file(error))
+    const std::optional<ParsedName> parsed = ParseRecordName(entry.path().filename().string());
+    if (!parsed || !entry.is_regular_file(error))
       continue;
-    const std::string stamp =
-        m[1].str() + m[2].str() + m[3].str() + m[4].str() + m[5].str() + m[6].str();
-    const long serial = m[7].matched ? std::stol(m[7].str()) : 1;
-    std::tuple<std::string, long> key{stamp, serial};
+    std::tuple<std::string, long> key{parsed->stamp, parsed->serial};
     if (newest && key <= newest_key)
       continue;
     newest_key = key;
-    newest = UploadRecord{entry.path().string(), UnescapedPort(m[8].str()),
-                          m[3].str() + "." + m[2].str() + "." + m[1].str() + " " + m[4].str() +
-                              ":" + m[5].str() + ":" + m[6].str()};
+    const std::string& t = parsed->stamp;  // "2026-12-13_031500"
+    newest = UploadRecord{entry.path().string(), UnescapedPort(parsed->port),
+                          t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4) + " " +
+                              t.substr(11, 2) + ":" + t.substr(13, 2) + ":" + t.substr(15, 2)};
   }
   return newest;
 }

@@ -67,13 +67,16 @@ TEST(UploadRecordTest, WritesBothFilesInAFolderOfItsOwnAndNeverOverAnEarlierReco
 TEST(UploadRecordTest, NewestIsByTheTimeInTheNameAndIgnoresOtherFiles) {
   TempDir dir;
   for (const char* name :
-       {"2026-12-13_031500_COM1.bin", "2026-12-13_031500-9_COM2.bin", "2025-01-01_235959_COM3.bin",
-        "2027-01-01_000000_COM4.csv", "notes.bin", "2027-13_000000_COM5.bin"})
+       {"2026-12-13_031500_COM1.bin", "2026-12-13_031500-9_COM2.bin",
+        "2026-12-13_031500-10_COM7.bin", "2025-01-01_235959_COM3.bin", "2027-01-01_000000_COM4.csv",
+        "notes.bin", "2027-13_000000_COM5.bin", "2027-01-01_000000-_COM8.bin",
+        "2027-01-01_000000-1234567_COM9.bin", "2027-01-01_000000_.bin", "2027-01-01_000000.bin",
+        "2027-01-01_0000x0_COM10.bin"})
     WriteFileBytes(dir.File(name), "x");
   fs::create_directory(dir.File("2028-01-01_000000_COM6.bin"));
   const auto newest = upload::NewestUploadRecord(dir.path());
   ASSERT_TRUE(newest.has_value());
-  EXPECT_EQ(newest->port, "COM2");
+  EXPECT_EQ(newest->port, "COM7");
   EXPECT_FALSE(upload::NewestUploadRecord(dir.File("missing")).has_value());
 }
 
