@@ -46,6 +46,9 @@ class Dialogs {
   virtual bool AskYesNoDefaultNo(const QString& caption, const QString& text) = 0;
   // An error with a stop icon and OK; every window waits until it is closed.
   virtual void ShowError(const QString& caption, const QString& text) = 0;
+  // A warning with a warning icon and OK; every window waits until it is
+  // closed.
+  virtual void ShowWarning(const QString& caption, const QString& text) = 0;
   // A question with OK and Cancel and a question icon; every window waits.
   // True only for OK.
   virtual bool Confirm(const QString& caption, const QString& text) = 0;

@@ -5,14 +5,17 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "app/channel_send.h"
 #include "app/check_mark_icon.h"
 #include "app/data_grid_setup.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
+#include "app/last_upload_text.h"
 #include "app/office11_style.h"
 #include "app/port_list.h"
 #include "app/remembered_choices.h"
@@ -23,7 +26,6 @@
 #include "core/error.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
-#include "upload/upload_procedure.h"
 
 namespace vornalite::app {
 namespace {
@@ -42,6 +44,10 @@ const char* const kDiscardQuestion =
 
 const char* const kCloseQuestion =
     "Değişiklikleri kaydetmeden kapatmak istediğinizden emin misiniz ?";
+
+const char* const kCloseWhileSendingQuestion =
+    "Liste gönderiliyor; durdurulursa alıcıdaki liste eksik kalır. Gönderimi durdurup "
+    "kaydetmeden kapatmak istediğinizden emin misiniz ?";
 
 QPushButton* MakeButton(QWidget& panel, const char* name, const QString& caption, int x, int y,
                         int width, int height) {
@@ -99,6 +105,20 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   StatusBar1_->setFixedHeight(kStatusHeight);
   setStatusBar(StatusBar1_);
 
+  btnCancel_ = new QPushButton(QStringLiteral("İptal"), StatusBar1_);
+  btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel_->setAutoDefault(false);
+  btnCancel_->setFixedHeight(kStatusHeight - 2);
+  StatusBar1_->addPermanentWidget(btnCancel_);
+  btnCancel_->hide();
+  connect(btnCancel_, &QPushButton::clicked, this, [this] { send_->Cancel(); });
+  cancel_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  cancel_key_->setEnabled(false);
+  connect(cancel_key_, &QShortcut::activated, this, [this] { send_->Cancel(); });
+  send_ = std::make_unique<ChannelSend>(ChannelSend::TWindowParts{
+      session_, com_port1_, *progress_, [this](bool sending) { SetSending(sending); },
+      [this] { SendEnded(); }});
+
   setTabOrder(cxGrid1_, cmbComports_);
   setTabOrder(cmbComports_, btnConnect_);
   setTabOrder(btnConnect_, btnSend_);
@@ -143,6 +163,12 @@ void TForm1::BuildMenu() {
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
   connect(EditSatNames1_, &QAction::triggered, this,
           [this] { RunHandler([this] { EditSatNames1Click(); }); });
+  File1_->addSeparator();
+  // Only tells; its text is made anew each time the menu opens.
+  LastUpload1_ = File1_->addAction(QString());
+  LastUpload1_->setObjectName(QStringLiteral("LastUpload1"));
+  LastUpload1_->setEnabled(false);
+  connect(File1_, &QMenu::aboutToShow, this, [this] { RefreshLastUpload(); });
   setMenuBar(MainMenu1_);
 }
 
@@ -208,7 +234,34 @@ void TForm1::btnConnectClick() {
 void TForm1::btnSendClick() {
   if (!SendCheckAllowsSend(session_.Satalites(), session_.Transponders()))
     return;
-  upload::UploadChannelList(session_.Satalites(), session_.Transponders(), com_port1_, *progress_);
+  send_->Start();
+}
+
+bool TForm1::Sending() const {
+  return send_ && send_->Running();
+}
+
+void TForm1::SetSending(bool sending) {
+  // The panel holds the port list, "Baglan", "Kaydet" and "Gönder"; each
+  // keeps its own state for when the panel is enabled again.
+  Panel1_->setEnabled(!sending);
+  cxGrid1_->setEnabled(!sending);
+  File1_->setEnabled(!sending);
+  File1_->menuAction()->setEnabled(!sending);
+  btnCancel_->setVisible(sending);
+  cancel_key_->setEnabled(sending);
+  if (!sending)
+    cxGrid1_->setFocus();
+}
+
+void TForm1::SendEnded() {
+  // The user chose to close while the list was going out.
+  if (close_confirmed_)
+    close();
+}
+
+void TForm1::RefreshLastUpload() {
+  LastUpload1_->setText(LastUploadText(session_));
 }
 
 void TForm1::btnSaveClick() {
@@ -237,22 +290,30 @@ void TForm1::EditSatNames1Click() {
 }
 
 void TForm1::FormClose(TCloseAction& action) {
-  if (close_confirmed_ || !session_.TransactionPending())
+  const bool sending = Sending();
+  if (close_confirmed_) {
+    // The window closes once the unit being sent has had its pause.
+    if (sending)
+      action = TCloseAction::caNone;
+    return;
+  }
+  if (!sending && !session_.TransactionPending())
     return;
   action = TCloseAction::caNone;
   std::erase_if(close_questions_, [](const auto& question) { return !question->IsOpen(); });
   asking_ = true;
   try {
-    close_questions_.push_back(
-        CurrentDialogs().AskYesNo(this, QStringLiteral("UYARI"), QString::fromUtf8(kCloseQuestion),
-                                  [this](bool yes) { CloseQuestionAnswered(yes); }));
+    close_questions_.push_back(CurrentDialogs().AskYesNo(
+        this, QStringLiteral("UYARI"),
+        QString::fromUtf8(sending ? kCloseWhileSendingQuestion : kCloseQuestion),
+        [this](bool yes) { CloseQuestionAnswered(yes); }));
   } catch (...) {
     asking_ = false;
     throw;
   }
   asking_ = false;
   // Answered before the question was even returned.
-  if (close_confirmed_)
+  if (close_confirmed_ && !Sending())
     action = TCloseAction::caHide;
 }
 
@@ -263,6 +324,10 @@ void TForm1::CloseQuestionAnswered(bool yes) {
   // Questions left open would outlive the window and keep the program
   // running.
   close_questions_.clear();
+  if (Sending()) {
+    send_->Cancel(true);
+    return;
+  }
   if (!asking_)
     close();
 }

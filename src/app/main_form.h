@@ -15,6 +15,7 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QStatusBar;
 
 namespace vornalite::grid {
@@ -24,6 +25,7 @@ class QueryModel;
 
 namespace vornalite::app {
 
+class ChannelSend;
 class PortList;
 
 // The main window: the transponder grid over the channel database, the port
@@ -40,6 +42,8 @@ class TForm1 : public QMainWindow {
   db::EditSession& Session() { return session_; }
   serial::TComPort& ComPort1() { return com_port1_; }
   grid::QueryModel& GridModel() { return *grid_model_; }
+  // Whether "Gönder" is still sending, unit by unit from the event loop.
+  bool Sending() const;
 
   // The event handlers; each throws on failure, and whoever raised the event
   // hands the failure to the general error display. FormClose keeps the
@@ -59,6 +63,9 @@ class TForm1 : public QMainWindow {
   void BuildPanel(QWidget& panel);
   void ConfigureComPort();
   void CloseQuestionAnswered(bool yes);
+  void SetSending(bool sending);
+  void SendEnded();
+  void RefreshLastUpload();
 
   // Members go in reverse order of their destruction: the progress and the
   // grid's model let go of the queries first, then the port closes, then the
@@ -70,6 +77,7 @@ class TForm1 : public QMainWindow {
   QMenuBar* MainMenu1_ = nullptr;
   QMenu* File1_ = nullptr;
   QAction* EditSatNames1_ = nullptr;
+  QAction* LastUpload1_ = nullptr;
   QWidget* Panel1_ = nullptr;
   PortList* cmbComports_ = nullptr;
   QPushButton* btnConnect_ = nullptr;
@@ -78,6 +86,8 @@ class TForm1 : public QMainWindow {
   grid::GridView* cxGrid1_ = nullptr;
   QProgressBar* ProgressBar1_ = nullptr;
   QStatusBar* StatusBar1_ = nullptr;
+  QPushButton* btnCancel_ = nullptr;
+  QShortcut* cancel_key_ = nullptr;
   std::unique_ptr<ProgressBarIndicator> progress_;
 
   // Every close request asks anew, also while earlier questions are still
@@ -86,6 +96,9 @@ class TForm1 : public QMainWindow {
   std::vector<std::unique_ptr<OpenQuestion>> close_questions_;
   bool asking_ = false;
   bool close_confirmed_ = false;
+
+  // Goes first: a send still running lets go of the port and the progress.
+  std::unique_ptr<ChannelSend> send_;
 };
 
 }  // namespace vornalite::app

@@ -65,6 +65,12 @@ void MessageBoxDialogs::ShowError(const QString& caption, const QString& text) {
   box.exec();
 }
 
+void MessageBoxDialogs::ShowWarning(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
 bool MessageBoxDialogs::Confirm(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
   box.setWindowModality(Qt::ApplicationModal);

@@ -11,6 +11,7 @@ class MessageBoxDialogs : public Dialogs {
                                          std::function<void(bool yes)> answered) override;
   bool AskYesNoDefaultNo(const QString& caption, const QString& text) override;
   void ShowError(const QString& caption, const QString& text) override;
+  void ShowWarning(const QString& caption, const QString& text) override;
   bool Confirm(const QString& caption, const QString& text) override;
   bool ConfirmSendDespite(const std::vector<SendCheckLine>& lines) override;
 };

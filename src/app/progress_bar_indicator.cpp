@@ -16,7 +16,7 @@ void ProgressBarIndicator::Relayout() {
 void ProgressBarIndicator::Show() {
   bar_.show();
   Relayout();
-  window_.repaint();
+  window_.update();
 }
 
 void ProgressBarIndicator::Hide() {
@@ -27,12 +27,18 @@ void ProgressBarIndicator::Hide() {
 
 void ProgressBarIndicator::SetMaximum(int maximum) {
   bar_.setMaximum(maximum);
-  bar_.repaint();
+  bar_.update();
+}
+
+void ProgressBarIndicator::SetText(const QString& text) {
+  bar_.setFormat(text);
+  bar_.setTextVisible(!text.isEmpty());
+  bar_.update();
 }
 
 void ProgressBarIndicator::SetPosition(int position) {
   bar_.setValue(position);
-  bar_.repaint();
+  bar_.update();
 }
 
 }  // namespace vornalite::app

@@ -3,12 +3,14 @@
 #include "upload/upload_procedure.h"
 
 class QProgressBar;
+class QString;
 class QWidget;
 
 namespace vornalite::app {
 
-// The upload's progress on the window's bar. The upload holds the thread, so
-// every change is painted at once instead of waiting for the event loop.
+// The send's progress on the window's bar. The send runs from the event
+// loop, which paints each change; nothing is painted here in between, where
+// it would delay the next unit.
 class ProgressBarIndicator : public upload::ProgressIndicator {
  public:
   // window: whose layout makes room for the bar when it shows.
@@ -17,6 +19,8 @@ class ProgressBarIndicator : public upload::ProgressIndicator {
   void Hide() override;
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
+  // The text on the bar; an empty text shows none.
+  void SetText(const QString& text);
 
  private:
   void Relayout();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "upload/stream.h"
 
 namespace vornalite::db {
+class DbConnection;
 class DbQuery;
-}
+}  // namespace vornalite::db
 
 namespace vornalite::upload {
 
@@ -34,5 +36,24 @@ void CheckChannelList(db::DbQuery& satellites, db::DbQuery& transponders);
 
 // The same stream collected in memory.
 std::vector<Unit> EncodeChannelList(db::DbQuery& satellites, db::DbQuery& transponders);
+
+// A unit of the stream with what the progress shows while it goes out: the
+// transponder's 1-based RowNumber, or 0 for the preamble and the satellites.
+struct PlannedUnit {
+  Unit unit;
+  int transponder_row = 0;
+};
+
+// The same stream, each unit with its progress position, for a send that
+// goes out unit by unit after the walk.
+std::vector<PlannedUnit> PlanChannelList(db::DbQuery& satellites, db::DbQuery& transponders);
+
+// The stream of the list that the connection holds (its posted, unsaved
+// changes included), read through queries of its own: the window's queries
+// keep their rows, and its grid sees nothing.
+std::vector<Unit> EncodeConnectionList(db::DbConnection& connection);
+
+// The units one after another, as the device receives them.
+std::string StreamBytes(const std::vector<Unit>& units);
 
 }  // namespace vornalite::upload

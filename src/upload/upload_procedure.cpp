@@ -20,13 +20,7 @@ class PortSink : public UnitSink {
 
   void TransponderStarting(int row_number) override { progress_.SetPosition(row_number); }
   void Write(const Unit& unit) override {
-    const std::int32_t written =
-        port_.WriteData(unit.data(), static_cast<std::int32_t>(unit.size()));
-    // WriteData comes back short only when its write time-out ran out on a
-    // stalled line. The device then holds a broken list, and going on would
-    // report as sent a list that it never got.
-    if (written != static_cast<std::int32_t>(unit.size()))
-      throw serial::EComPort(serial::port_error::kWriteFailed, ETIMEDOUT);
+    WriteUnit(port_, unit);
     pause_(kUnitPause);
   }
 
@@ -36,15 +30,28 @@ class PortSink : public UnitSink {
   const PauseFunction& pause_;
 };
 
-// The device behind the port is gone (a pulled USB adapter, a hung-up
-// line): the open handle can never write again, even once the adapter is
-// back under the same name.
-bool DeviceGone(const serial::EComPort& error) {
-  const std::int32_t code = error.SystemErrorCode();
-  return code == EIO || code == ENXIO || code == ENODEV;
+}  // namespace
+
+void WriteUnit(serial::TCustomComPort& port, const Unit& unit) {
+  // WriteData comes back short only when its write time-out ran out on a
+  // stalled line.
+  const std::int32_t written = port.WriteData(unit.data(), static_cast<std::int32_t>(unit.size()));
+  if (written != static_cast<std::int32_t>(unit.size()))
+    throw serial::EComPort(serial::port_error::kWriteFailed, ETIMEDOUT);
 }
 
-}  // namespace
+void LetGoOfVanishedDevice(serial::TCustomComPort& port, const serial::EComPort& error) noexcept {
+  // The open handle of a device that went away can never write again, even
+  // once the adapter is back under the same name. The write's error is what
+  // the user sees, not a failure to close.
+  const std::int32_t code = error.SystemErrorCode();
+  if (code != EIO && code != ENXIO && code != ENODEV)
+    return;
+  try {
+    port.ClosePort();
+  } catch (...) {
+  }
+}
 
 void SleepFor(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
@@ -74,15 +81,7 @@ void UploadChannelList(db::DbQuery& satellites, db::DbQuery& transponders,
     StreamChannelList(satellites, transponders, sink);
     transponders.FirstRow();
   } catch (const serial::EComPort& error) {
-    // Closing a port whose device went away lets the next "Gönder" open the
-    // device anew once it is back, instead of failing on the dead handle
-    // until the program restarts. The write's error is what the user sees.
-    if (DeviceGone(error)) {
-      try {
-        port.ClosePort();
-      } catch (const Error&) {
-      }
-    }
+    LetGoOfVanishedDevice(port, error);
     release();
     throw;
   } catch (...) {

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <functional>
 
+#include "upload/stream.h"
+
 namespace vornalite::db {
 class DbQuery;
 }
 namespace vornalite::serial {
+class EComPort;
 class TCustomComPort;
-}
+}  // namespace vornalite::serial
 
 namespace vornalite::upload {
 
@@ -29,6 +32,17 @@ inline constexpr std::chrono::milliseconds kUnitPause{100};
 // Pauses the calling thread; tests put a recorder in its place.
 using PauseFunction = std::function<void(std::chrono::milliseconds)>;
 void SleepFor(std::chrono::milliseconds duration);
+
+// Writes one unit whole. A unit that the port takes only in part within its
+// write time-out fails with EComPort code 2 and the system code ETIMEDOUT: the
+// device would hold a broken list, and going on would report as sent a list
+// that it never got.
+void WriteUnit(serial::TCustomComPort& port, const Unit& unit);
+
+// After a failed write: when the device behind the port is gone (a pulled
+// USB adapter, a hung-up line), closes the port, so that the next send opens
+// the device anew once it is back instead of failing on the dead handle.
+void LetGoOfVanishedDevice(serial::TCustomComPort& port, const serial::EComPort& error) noexcept;
 
 // Sends the whole channel list to the device: shows the progress with the
 // transponder count as its maximum, keeps the transponder grid from following

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -129,12 +130,20 @@ TEST_P(VanishingDeviceTest, GoenderEndsWithTheWriteErrorTheGridBackAndTheBarHidd
   if (vanish_after == 0)
     far_end.join();
   window.Click("btnSend");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.form().Sending(); }, 10000));
   if (far_end.joinable())
     far_end.join();
 
   EXPECT_EQ(received.size(), vanish_after);
-  EXPECT_EQ(window.Errors(), Rows{"error: WriteFile function failed (win error code: 5)"});
+  // Once units went out, the user learns how many and that the device now
+  // holds a broken list; before that, the write's error alone.
+  const std::string count = vanish_after == 0
+                                ? ""
+                                : "\n" + std::to_string(vanish_after / 16) +
+                                      " / 6 birim gönderildi. Alıcıdaki liste artık eksik.";
+  EXPECT_EQ(window.Errors(), Rows{"error: WriteFile function failed (win error code: 5)" + count});
   EXPECT_TRUE(window.Child<QProgressBar>("ProgressBar1")->isHidden());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("uploads"))) << "a failed send leaves no record";
   db::DbQuery& t = window.form().Session().Transponders();
   EXPECT_EQ(t.SuspendCount(), 0) << "the grid must follow the data again";
   // The grid answers again: an edit shows in it and can be saved.

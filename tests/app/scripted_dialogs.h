@@ -15,7 +15,7 @@ namespace vornalite::test {
 class ScriptedDialogs : public app::Dialogs {
  public:
   struct Box {
-    QString kind;  // "ask", "error", "confirm" or "send-check"
+    QString kind;  // "ask", "error", "warning", "confirm" or "send-check"
     QString caption;
     QString text;
     bool yes_default = false;  // for "ask": which answer Enter gives
@@ -38,6 +38,9 @@ class ScriptedDialogs : public app::Dialogs {
   }
   void ShowError(const QString& caption, const QString& text) override {
     boxes.push_back({"error", caption, text});
+  }
+  void ShowWarning(const QString& caption, const QString& text) override {
+    boxes.push_back({"warning", caption, text});
   }
   bool Confirm(const QString& caption, const QString& text) override {
     return Record("confirm", caption, text);

@@ -88,6 +88,7 @@ TEST_F(SendCheckTest, VazgecListsEveryFindingAndSendsNothing) {
         "SatID 9 (no satellite) | 7: Lost | its satellite does not exist"}) {
     EXPECT_TRUE(dialogs_.boxes[0].text.contains(QString::fromUtf8(kind))) << kind;
   }
+  EXPECT_FALSE(form_->Sending()) << "Vazgeç must send nothing";
   EXPECT_EQ(Received(0), "") << "Vazgeç must send nothing";
   EXPECT_EQ(transponders.CurrentIndex(), 2u) << "the grid keeps its row";
   EXPECT_EQ(transponders.SuspendCount(), 0);
@@ -95,6 +96,7 @@ TEST_F(SendCheckTest, VazgecListsEveryFindingAndSendsNothing) {
   dialogs_.Answer(true);  // Yine de gönder
   ClickButton(*form_, "btnSend");
   EXPECT_EQ(dialogs_.boxes.size(), 2u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Sending(); }, 20000));
   const std::string sent = Received(kFaultyUnits);
   ASSERT_EQ(sent.size(), 16 * kFaultyUnits);
   EXPECT_EQ(sent.substr(0, 16), "UUUUUUUUUUUUUZRV");
@@ -104,6 +106,7 @@ TEST_F(SendCheckTest, ACleanListIsSentWithoutAQuestion) {
   Open(kCleanRows);
   ClickButton(*form_, "btnSend");
   EXPECT_TRUE(dialogs_.boxes.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Sending(); }, 20000));
   EXPECT_EQ(Received(3).size(), 16u * 3);
 }
 
