@@ -13,6 +13,8 @@
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
+#include "app/list_commands.h"
+#include "app/list_texts.h"
 #include "app/office11_style.h"
 #include "app/sat_edit_form.h"
 #include "app/transponder_grid.h"
@@ -33,9 +35,6 @@ constexpr int kPanelHeight = 33;
 constexpr int kProgressHeight = 17;
 constexpr int kStatusHeight = 19;
 
-const char* const kDiscardQuestion =
-    "Kaydedilmemiş değişiklikler kaybolacak. Devam etmek istiyor musunuz ?";
-
 const char* const kCloseQuestion =
     "Değişiklikleri kaydetmeden kapatmak istediğinizden emin misiniz ?";
 
@@ -50,7 +49,7 @@ QPushButton* MakeButton(QWidget& panel, const char* name, const QString& caption
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent, StartList start) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vornalite Loader"));
   QFont font(QStringLiteral("Verdana"));
@@ -94,6 +93,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1_->setFixedHeight(kStatusHeight);
   setStatusBar(StatusBar1_);
+  list_commands_ = std::make_unique<ListCommands>(*this, *File1_, *StatusBar1_, session_,
+                                                  [this] { cxGrid1_->repaint(); });
 
   setTabOrder(cxGrid1_, cmbComports_);
   setTabOrder(cmbComports_, btnConnect_);
@@ -104,7 +105,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   resize(kClientWidth, kClientHeight + MainMenu1_->sizeHint().height());
   move(kLeft, kTop);
 
-  RunHandler([this] { FormCreate(); });
+  if (start == StartList::slOpen)
+    RunHandler([this] { FormCreate(); });
+  list_commands_->Started();
 }
 
 TForm1::~TForm1() {

@@ -25,6 +25,13 @@ class QueryModel;
 
 namespace vornalite::app {
 
+class ListCommands;
+
+// Whether the window opens the list of its working folder as it starts;
+// slNone leaves it empty without a word, for a first start in a folder that
+// holds no list yet.
+enum class StartList { slOpen, slNone };
+
 // The main window: the transponder grid over the channel database, the port
 // list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
 // edits. Creating it opens the database (FormCreate); a failure there is
@@ -33,12 +40,13 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(QWidget* parent = nullptr, StartList start = StartList::slOpen);
   ~TForm1() override;
 
   db::EditSession& Session() { return session_; }
   serial::TComPort& ComPort1() { return com_port1_; }
   grid::QueryModel& GridModel() { return *grid_model_; }
+  ListCommands& Lists() { return *list_commands_; }
 
   // The event handlers; each throws on failure, and whoever raised the event
   // hands the failure to the general error display. FormClose keeps the
@@ -78,6 +86,7 @@ class TForm1 : public QMainWindow {
   QProgressBar* ProgressBar1_ = nullptr;
   QStatusBar* StatusBar1_ = nullptr;
   std::unique_ptr<ProgressBarIndicator> progress_;
+  std::unique_ptr<ListCommands> list_commands_;
 
   // Every close request asks anew, also while earlier questions are still
   // open; the first Yes among them closes the window and takes the others
