@@ -240,8 +240,13 @@ void ListCommands::ImportFiles(const QStringList& files, bool save) {
   if (save)
     session_.Save();
   std::ostringstream text;
+  text << "Files:\n";
   for (const std::string& path : paths)
-    text << path << '\n';
+    text << "  " << path << '\n';
+  if (!report.imported_by_satellite.empty()) {
+    text << "Imported into:\n";
+    lists::WriteImportedSatellites(report, text);
+  }
   text << '\n';
   lists::WriteImportReport(report, paths.size(), false, text);
   if (!save)

@@ -179,6 +179,10 @@ TEST_F(ListCommandsTest, AnImportSavedWithKaydetHoldsExactlyWhatTheToolStores) {
   const std::string summary = tool.out.substr(tool.out.find("Read "));
   EXPECT_NE(report.find(summary), std::string::npos) << report << "\n---\n" << tool.out;
   EXPECT_NE(report.find(tool.out.substr(0, tool.out.find('\n'))), std::string::npos);
+  EXPECT_NE(report.find("Imported into:\n  Astra-19.2E: 1 transponder\n"
+                        "  Hotbird-13.0E: 93 transponders\n"),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(ListCommandsTest, AnImportClosedWithoutSavingLeavesTheFileAsItWas) {
