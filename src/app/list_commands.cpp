@@ -150,6 +150,7 @@ void ListCommands::OpenRecent(const std::string& folder) {
 }
 
 void ListCommands::Import() {
+  RequireOpenList();
   const QStringList files = CurrentDialogs().ChooseFiles(
       &window_, QString::fromUtf8(kImportCaption), QString::fromLatin1(kScanTables),
       QString::fromUtf8(kImportFilter));
@@ -158,8 +159,7 @@ void ListCommands::Import() {
 }
 
 void ListCommands::Export() {
-  if (!session_.TransactionPending())
-    throw Error("no channel list is open: open one with \"" + std::string(kOpenListItem) + "\"");
+  RequireOpenList();
   const SaveChoice choice = CurrentDialogs().ChooseSaveFile(
       &window_, QString::fromUtf8(kExportCaption),
       QDir::current().filePath(QStringLiteral("Vornalite.csv")),
@@ -184,6 +184,12 @@ std::vector<std::string> ListCommands::RecentFolders() const {
       folders.push_back(std::move(folder));
   }
   return folders;
+}
+
+void ListCommands::RequireOpenList() const {
+  if (!session_.TransactionPending())
+    throw Error("no channel list is open: make one with \"" + std::string(kNewListItem) +
+                "\" or open one with \"" + kOpenListItem + "\"");
 }
 
 void ListCommands::AfterDiscardQuestion(std::function<void()> then) {
@@ -220,9 +226,7 @@ void ListCommands::WorkIn(const std::string& folder) {
 }
 
 void ListCommands::ImportFiles(const QStringList& files, bool save) {
-  if (!session_.TransactionPending())
-    throw Error("no channel list is open: make one with \"" + std::string(kNewListItem) +
-                "\" or open one with \"" + kOpenListItem + "\"");
+  RequireOpenList();
   std::vector<std::string> paths;
   for (const QString& file : files)
     paths.push_back(file.toStdString());

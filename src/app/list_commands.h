@@ -52,6 +52,8 @@ class ListCommands : public QObject {
   std::vector<std::string> RecentFolders() const;
 
  private:
+  // Throws unless a list is open to take an import or give an export.
+  void RequireOpenList() const;
   // Runs then at once, or once the user agreed to drop the unsaved edits.
   void AfterDiscardQuestion(std::function<void()> then);
   void CreateListIn(const std::string& folder);

@@ -3,7 +3,9 @@
 // works in.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <memory>
 #include <string>
@@ -119,6 +121,16 @@ TEST_F(ListFolderStartTest, WithoutADesktopStartAMissingListIsStillReported) {
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
   EXPECT_EQ(dialogs_.boxes[0].text.toStdString(),
             "Cannot open database 'Vornalite.mdb': file not found.");
+
+  // With no list open, import and export say what to do instead.
+  NamedChild<QAction>(form, "Import1")->trigger();
+  NamedChild<QAction>(form, "Export1")->trigger();
+  const auto errors = dialogs_.Boxes("error");
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[1].text.toStdString().find("no channel list is open"), std::string::npos);
+  EXPECT_NE(errors[2].text.toStdString().find("no channel list is open"), std::string::npos);
+  EXPECT_TRUE(dialogs_.Boxes("pick files").empty()) << "said before anything is picked";
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Vornalite.mdb")));
 }
 
 TEST_F(ListFolderStartTest, ADesktopStartWithoutAListOffersTheFirstStartInsteadOfAnError) {
