@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "db/db_connection.h"
 #include "db/db_query.h"
+#include "grid/query_model.h"
 #include "run_command.h"
 #include "scripted_dialogs.h"
 #include "support/channel_db.h"
@@ -159,6 +160,7 @@ TEST_F(ListCommandsTest, AnImportSavedWithKaydetHoldsExactlyWhatTheToolStores) {
   EXPECT_EQ(dialogs_.Boxes("pick files")[0].text, "/usr/share/dvb/dvb-s");
   EXPECT_GT(form_->Session().Transponders().RowCount(), rows_before) << "shown at once";
   EXPECT_EQ(form_->Session().Satalites().RowCount(), 3);
+  EXPECT_EQ(form_->GridModel().rowCount(), 3) << "one group per satellite in the grid";
   EXPECT_EQ(form_->Session().Connection().TransactionLevel(), 1)
       << "read again inside the pending transaction, not a second one";
   EXPECT_TRUE(form_->Session().ChangesPosted());
