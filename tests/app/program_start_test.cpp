@@ -19,6 +19,7 @@
 #include "scripted_dialogs.h"
 #include "settings/user_state.h"
 #include "support/channel_db.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "window_parts.h"
 
@@ -78,6 +79,11 @@ TEST(ProgramStartTest, TheRealProgramOpensTheListOfItsFolderArgument) {
       "'" VORNALITE_LOADER_PATH "' '" +
       dir.path() + "' 2>&1");
   EXPECT_EQ(run.status, 0) << run.out;
+}
+
+TEST(ProgramStartTest, TheDesktopMenuStartsTheProgramAsADesktopStart) {
+  const std::string entry = ReadFileBytes(VORNALITE_DESKTOP_ENTRY);
+  EXPECT_NE(entry.find("\nExec=vornalite-loader --desktop\n"), std::string::npos) << entry;
 }
 
 class ListFolderStartTest : public ::testing::Test {
