@@ -288,7 +288,9 @@ void ListCommands::RebuildRecent() {
     QAction* action = recent_actions_[n];
     const bool used = n < folders.size();
     const QString folder = used ? QString::fromStdString(folders[n]) : QString();
-    action->setText(QStringLiteral("&%1 %2").arg(n + 1).arg(folder));
+    // A "&" of the folder's name is shown, not taken as the item's key.
+    action->setText(QStringLiteral("&%1 %2").arg(n + 1).arg(
+        QString(folder).replace(QLatin1Char('&'), QStringLiteral("&&"))));
     action->setData(folder);
     action->setVisible(used);
   }
