@@ -43,6 +43,8 @@ VORNALITE_PACKAGES=(
   # The README's picture: scripts/screenshot.sh runs the window under Xvfb.
   xvfb
   xauth
+  # The tests check the desktop menu entry with desktop-file-validate.
+  desktop-file-utils
 )
 
 vornalite_missing_packages() {

@@ -3,9 +3,8 @@
 #include "cli_parse.h"
 #include "commands.h"
 #include "db/tables.h"
-#include "lists/channel_import.h"
 #include "lists/import_report.h"
-#include "lists/list_readers.h"
+#include "lists/list_import.h"
 
 namespace vornalite::tool {
 
@@ -28,17 +27,11 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out) {
   const lists::CsvEncoding csv_encoding =
       encoding == "windows-1254" ? lists::CsvEncoding::ceWindows1254 : lists::CsvEncoding::ceUtf8;
 
-  // Every file is read before anything is written, so that one malformed
-  // file leaves the channel list as it was.
-  std::vector<lists::SourceSatellite> satellites;
-  for (const std::string& file : files) {
-    std::vector<lists::SourceSatellite> read = lists::ReadSourceFile(file, csv_encoding);
-    satellites.insert(satellites.end(), std::make_move_iterator(read.begin()),
-                      std::make_move_iterator(read.end()));
-  }
+  // The window imports through the same call, inside its pending
+  // transaction; here the import is a transaction of its own.
   db::Engine engine;
   engine.Open(db::kDatabaseFileName, std::chrono::milliseconds(3000));
-  const lists::ImportReport report = lists::ImportSatellites(engine, satellites);
+  const lists::ImportReport report = lists::ImportFiles(engine, files, csv_encoding);
   lists::WriteImportReport(report, files.size(), brief, out);
   return 0;
 }

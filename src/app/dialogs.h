@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,21 @@ struct SendCheckLine {
   QString row;  // the transponder's place in the upload and its name; empty for a satellite
   QString what;
   QString sent;  // what the receiver will get
+};
+
+// What the first start in a folder without a channel list goes on with.
+enum class FirstStartChoice {
+  fcNewEmptyList,
+  fcListFromScanTables,
+  fcOpenAnotherFolder,
+  fcNothing
+};
+
+// A file to write and the filter (its index) the user picked for it; path
+// empty when the user cancelled.
+struct SaveChoice {
+  QString path;
+  int filter = 0;
 };
 
 // Every message box the program shows goes through here, so that tests can
@@ -56,6 +72,21 @@ class Dialogs {
   // "Yine de gönder" and "Vazgeç" (the default, and Esc); every window
   // waits. True only for "Yine de gönder".
   virtual bool ConfirmSendDespite(const std::vector<SendCheckLine>& lines) = 0;
+
+  // The file and folder pickers; every window waits. A folder to work in,
+  // "" when cancelled; the user may also pick a file in it.
+  virtual QString ChooseFolder(QWidget* over, const QString& caption, const QString& start) = 0;
+  // Files to read, several at once; none when cancelled.
+  virtual QStringList ChooseFiles(QWidget* over, const QString& caption, const QString& start,
+                                  const QString& filter) = 0;
+  // A file to write, start the proposed path.
+  virtual SaveChoice ChooseSaveFile(QWidget* over, const QString& caption, const QString& start,
+                                    const QStringList& filters) = 0;
+  // A long account (an import's report) in a window of its own with OK;
+  // every window waits until it is closed.
+  virtual void ShowReport(QWidget* over, const QString& caption, const QString& text) = 0;
+  // The offer shown when the window starts in a folder without a list.
+  virtual FirstStartChoice AskFirstStart(QWidget* over, const QString& folder) = 0;
 };
 
 // The implementation in use: real message boxes unless a test installed one.

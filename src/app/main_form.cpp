@@ -16,6 +16,8 @@
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
 #include "app/last_upload_text.h"
+#include "app/list_commands.h"
+#include "app/list_texts.h"
 #include "app/office11_style.h"
 #include "app/port_list.h"
 #include "app/remembered_choices.h"
@@ -39,9 +41,6 @@ constexpr int kPanelHeight = 33;
 constexpr int kProgressHeight = 17;
 constexpr int kStatusHeight = 19;
 
-const char* const kDiscardQuestion =
-    "Kaydedilmemiş değişiklikler kaybolacak. Devam etmek istiyor musunuz ?";
-
 const char* const kCloseQuestion =
     "Değişiklikleri kaydetmeden kapatmak istediğinizden emin misiniz ?";
 
@@ -60,7 +59,7 @@ QPushButton* MakeButton(QWidget& panel, const char* name, const QString& caption
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent, StartList start) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vornalite Loader"));
   QFont font(QStringLiteral("Verdana"));
@@ -104,6 +103,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1_->setFixedHeight(kStatusHeight);
   setStatusBar(StatusBar1_);
+  list_commands_ = std::make_unique<ListCommands>(*this, *File1_, *StatusBar1_, session_,
+                                                  [this] { cxGrid1_->repaint(); });
+  AddLastUploadItem();
 
   btnCancel_ = new QPushButton(QStringLiteral("İptal"), StatusBar1_);
   btnCancel_->setObjectName(QStringLiteral("btnCancel"));
@@ -129,7 +131,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   move(kLeft, kTop);
   RestoreMainWindowPlace(*this);
 
-  RunHandler([this] { FormCreate(); });
+  if (start == StartList::slOpen)
+    RunHandler([this] { FormCreate(); });
+  list_commands_->Started();
 }
 
 TForm1::~TForm1() {
@@ -163,13 +167,17 @@ void TForm1::BuildMenu() {
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
   connect(EditSatNames1_, &QAction::triggered, this,
           [this] { RunHandler([this] { EditSatNames1Click(); }); });
+  setMenuBar(MainMenu1_);
+}
+
+void TForm1::AddLastUploadItem() {
+  // Last in the menu, after the list commands and the recent lists.
   File1_->addSeparator();
   // Only tells; its text is made anew each time the menu opens.
   LastUpload1_ = File1_->addAction(QString());
   LastUpload1_->setObjectName(QStringLiteral("LastUpload1"));
   LastUpload1_->setEnabled(false);
   connect(File1_, &QMenu::aboutToShow, this, [this] { RefreshLastUpload(); });
-  setMenuBar(MainMenu1_);
 }
 
 void TForm1::BuildPanel(QWidget& panel) {

@@ -27,6 +27,12 @@ namespace vornalite::app {
 
 class ChannelSend;
 class PortList;
+class ListCommands;
+
+// Whether the window opens the list of its working folder as it starts;
+// slNone leaves it empty without a word, for a first start in a folder that
+// holds no list yet.
+enum class StartList { slOpen, slNone };
 
 // The main window: the transponder grid over the channel database, the port
 // list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
@@ -36,7 +42,7 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(QWidget* parent = nullptr, StartList start = StartList::slOpen);
   ~TForm1() override;
 
   db::EditSession& Session() { return session_; }
@@ -44,6 +50,7 @@ class TForm1 : public QMainWindow {
   grid::QueryModel& GridModel() { return *grid_model_; }
   // Whether "Gönder" is still sending, unit by unit from the event loop.
   bool Sending() const;
+  ListCommands& Lists() { return *list_commands_; }
 
   // The event handlers; each throws on failure, and whoever raised the event
   // hands the failure to the general error display. FormClose keeps the
@@ -60,6 +67,7 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildMenu();
+  void AddLastUploadItem();
   void BuildPanel(QWidget& panel);
   void ConfigureComPort();
   void CloseQuestionAnswered(bool yes);
@@ -89,6 +97,7 @@ class TForm1 : public QMainWindow {
   QPushButton* btnCancel_ = nullptr;
   QShortcut* cancel_key_ = nullptr;
   std::unique_ptr<ProgressBarIndicator> progress_;
+  std::unique_ptr<ListCommands> list_commands_;
 
   // Every close request asks anew, also while earlier questions are still
   // open; the first Yes among them closes the window and takes the others

@@ -14,6 +14,14 @@ class MessageBoxDialogs : public Dialogs {
   void ShowWarning(const QString& caption, const QString& text) override;
   bool Confirm(const QString& caption, const QString& text) override;
   bool ConfirmSendDespite(const std::vector<SendCheckLine>& lines) override;
+  // In file_pickers.cpp, with the windows of their own.
+  QString ChooseFolder(QWidget* over, const QString& caption, const QString& start) override;
+  QStringList ChooseFiles(QWidget* over, const QString& caption, const QString& start,
+                          const QString& filter) override;
+  SaveChoice ChooseSaveFile(QWidget* over, const QString& caption, const QString& start,
+                            const QStringList& filters) override;
+  void ShowReport(QWidget* over, const QString& caption, const QString& text) override;
+  FirstStartChoice AskFirstStart(QWidget* over, const QString& folder) override;
 };
 
 }  // namespace vornalite::app

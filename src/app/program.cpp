@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <exception>
@@ -10,7 +11,9 @@
 #include "app/application.h"
 #include "app/error_display.h"
 #include "app/first_paint_exit.h"
+#include "app/list_commands.h"
 #include "app/main_form.h"
+#include "app/program_options.h"
 #include "i18n/errors.h"
 #include "i18n/translation.h"
 #include "serial/com_error.h"
@@ -23,7 +26,26 @@ void ShowCatalogProblems() {
 }
 
 int RunProgram(int argc, char** argv) {
+  // Answered before any window or database is touched, so also without a
+  // display.
+  const ProgramOptions options = ParseProgramOptions(argc, argv);
+  switch (options.action) {
+    case ProgramOptions::Action::paHelp:
+      std::fputs(ProgramUsage().c_str(), stdout);
+      return 0;
+    case ProgramOptions::Action::paVersion:
+      std::fputs(ProgramVersion().c_str(), stdout);
+      return 0;
+    case ProgramOptions::Action::paRefuse:
+      std::fprintf(stderr, "vornalite-loader: %s\nTry 'vornalite-loader --help'.\n",
+                   options.error.c_str());
+      return 2;
+    case ProgramOptions::Action::paRun:
+      break;
+  }
   try {
+    const bool first_start = EnterListFolder(options);
+
     // Started first and stopped last: every module's messages go through it.
     i18n::TranslationScope translation;
     serial::StartComPortModule();
@@ -36,9 +58,11 @@ int RunProgram(int argc, char** argv) {
       QApplication::installTranslator(&qt_texts);
 
     ShowCatalogProblems();
-    TForm1 form;
+    TForm1 form(nullptr, first_start ? StartList::slNone : StartList::slOpen);
     FirstPaintExit first_paint_exit(form);
     form.show();
+    if (first_start)
+      QTimer::singleShot(0, &form, [&form] { RunHandler([&form] { form.Lists().FirstStart(); }); });
     return QApplication::exec();
   } catch (const std::exception& e) {
     // Before the application exists there is no box to show it in.

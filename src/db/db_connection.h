@@ -61,6 +61,9 @@ class DbConnection {
   // True while this connection keeps other connections from writing, which
   // also a refused post inside the transaction leaves behind.
   bool HoldsWriteLock() const { return engine_.HoldsWriteLock(); }
+  // Rows were written through the engine directly (an import) inside the
+  // pending transaction: they count as posted, as a query's row change does.
+  void NoteRowChange();
 
   Engine& GetEngine() { return engine_; }
 
@@ -68,7 +71,6 @@ class DbConnection {
   friend class DbQuery;
   void Attach(DbQuery* query);
   void Detach(DbQuery* query) noexcept;
-  void NoteRowChange();
   void EndTransaction(bool commit);
 
   std::string name_;

@@ -1,5 +1,6 @@
 #include "db/edit_session.h"
 
+#include "core/error.h"
 #include "db/messages.h"
 #include "db/tables.h"
 
@@ -9,7 +10,12 @@ EditSession::EditSession()
     : satellites_(MakeSatelliteQuery(connection_)),
       transponders_(MakeTransponderQuery(connection_, *satellites_)) {
   UseChannelDatabase(connection_);
-  transponders_->AfterOpen = [this](DbQuery&) { connection_.BeginTransaction(); };
+  // Reading the transponders again after an import keeps the transaction
+  // that holds the edits; only a fresh read starts one.
+  transponders_->AfterOpen = [this](DbQuery&) {
+    if (!connection_.TransactionPending())
+      connection_.BeginTransaction();
+  };
 }
 
 void EditSession::Open() {
@@ -30,6 +36,28 @@ void EditSession::DiscardEdits() {
 void EditSession::Reconnect() {
   connection_.DisconnectDatabase();
   connection_.ConnectDatabase();
+  transponders_->DeactivateQuery();
+  transponders_->ActivateQuery();
+}
+
+void EditSession::PostEditedRow() {
+  const QueryState state = transponders_->RowState();
+  if (state != QueryState::qsEditing && state != QueryState::qsInserting)
+    return;
+  if (transponders_->Modified())
+    transponders_->PostRow();
+  else
+    transponders_->CancelRow();
+}
+
+void EditSession::WritePending(const std::function<bool(Engine&)>& write) {
+  if (!TransactionPending())
+    throw Error("no channel list is open");
+  PostEditedRow();
+  if (!write(connection_.GetEngine()))
+    return;
+  connection_.NoteRowChange();
+  satellites_->DeactivateQuery();
   transponders_->DeactivateQuery();
   transponders_->ActivateQuery();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,21 @@ class EditSession {
   // also gives up the write lock, so another connection can write. No
   // transaction is pending afterwards until the next Reconnect or Open.
   void DiscardEdits();
+
+  // Posts the transponder row still being edited, if changed (else leaves
+  // its editing), so that what the connection reads is what the window
+  // shows. Throws when the row is refused; it then stays in editing.
+  void PostEditedRow();
+
+  // Rows from elsewhere (an import) go into the pending transaction as if
+  // the user had posted them: shown at once, kept by Save, dropped by
+  // closing without saving. The row being edited is posted first. write
+  // gets this session's connection and returns whether it wrote anything; it
+  // must undo its own writes when it throws (one savepoint of its own), so
+  // the edits before it stay pending as they were. Both queries are then read
+  // again inside the same transaction: beginning another would make Save
+  // commit only that inner level. Throws when no transaction is pending.
+  void WritePending(const std::function<bool(Engine&)>& write);
 
   bool TransactionPending() const { return connection_.TransactionPending(); }
   // Whether a row was posted or deleted since the last save.

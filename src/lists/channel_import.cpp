@@ -102,6 +102,7 @@ class Importer {
     const std::string owner = satellite.listed
                                   ? "satellite '" + satellite.name.value_or("") + "'"
                                   : std::string("the transponders without a satellite");
+    const std::size_t imported_before = report_.imported;
     for (const SourceTransponder& transponder : satellite.transponders) {
       ++report_.entries;
       if (transponder.exact) {
@@ -141,11 +142,23 @@ class Importer {
       Insert(id, NextId(stored, owner), key);
       stored.values.insert(key);
     }
+    Count(satellite, report_.imported - imported_before);
   }
 
   ImportReport Take() { return std::move(report_); }
 
  private:
+  void Count(const SourceSatellite& satellite, std::size_t imported) {
+    if (imported == 0)
+      return;
+    const std::string name = satellite.listed ? satellite.name.value_or("") : std::string();
+    auto& counts = report_.imported_by_satellite;
+    const auto [place, added] = count_places_.try_emplace(name, counts.size());
+    if (added)
+      counts.emplace_back(name, 0);
+    counts[place->second].second += imported;
+  }
+
   // What one satellite ID holds: the values of every transponder, to skip a
   // second copy; what was there before the import, to skip a CSV's rows
   // that are there already; and the highest ID, to number the next.
@@ -273,6 +286,8 @@ class Importer {
   std::set<std::int64_t> taken_satellite_ids_;
   std::map<const SourceSatellite*, std::int64_t> placed_;
   std::map<std::optional<std::int64_t>, Stored> stored_;
+  // Where each satellite's name stands in report_.imported_by_satellite.
+  std::map<std::string, std::size_t> count_places_;
   ImportReport report_;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/engine.h"
@@ -34,6 +35,9 @@ struct ImportReport {
   std::array<std::size_t, static_cast<std::size_t>(SkipReason::srCount)> skipped{};
   std::vector<ReportLine> skipped_lines;
   std::vector<ReportLine> notes;  // values read in another unit
+  // How many transponders each satellite received, in the order of the
+  // files; "" names the transponders without a satellite.
+  std::vector<std::pair<std::string, std::size_t>> imported_by_satellite;
 
   std::size_t SkippedTotal() const;
 };

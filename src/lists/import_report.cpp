@@ -2,6 +2,7 @@
 
 #include <iomanip>
 #include <ostream>
+#include <string>
 
 namespace vornalite::lists {
 
@@ -25,6 +26,12 @@ void WriteImportReport(const ImportReport& report, std::size_t files, bool brief
   }
   if (!report.notes.empty())
     out << "Read " << report.notes.size() << " frequencies as MHz where kHz belonged.\n";
+}
+
+void WriteImportedSatellites(const ImportReport& report, std::ostream& out) {
+  for (const auto& [name, count] : report.imported_by_satellite)
+    out << "  " << (name.empty() ? std::string("(without a satellite)") : name) << ": " << count
+        << (count == 1 ? " transponder" : " transponders") << '\n';
 }
 
 }  // namespace vornalite::lists

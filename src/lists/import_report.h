@@ -13,4 +13,7 @@ namespace vornalite::lists {
 void WriteImportReport(const ImportReport& report, std::size_t files, bool brief,
                        std::ostream& out);
 
+// What each satellite received, one line each: "  NAME: N transponders".
+void WriteImportedSatellites(const ImportReport& report, std::ostream& out);
+
 }  // namespace vornalite::lists

@@ -79,6 +79,7 @@ TEST_F(MainFormTest, StartsWithTheStoredComponents) {
   EXPECT_TRUE(Child<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
   auto* file = Child<QMenu>("File1");
   EXPECT_EQ(file->title(), "Dosya");
+  // The list commands follow it (see list_commands_test.cpp).
   ASSERT_GE(file->actions().size(), 1);
   EXPECT_EQ(file->actions()[0]->text(), QString::fromUtf8("Uydu Isimlerini Düzenle"));
   EXPECT_EQ(form_->ComPort1().Port(), "COM3");
