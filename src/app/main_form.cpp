@@ -8,11 +8,13 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "app/accessible_names.h"
 #include "app/check_mark_icon.h"
 #include "app/data_grid_setup.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
+#include "app/group_menu.h"
 #include "app/office11_style.h"
 #include "app/sat_edit_form.h"
 #include "app/send_check_window.h"
@@ -78,6 +80,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   cxGrid1_ = new grid::GridView(client);
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
   ConfigureDataGrid(*cxGrid1_);
+  cxGrid1_->SetManyRowsSelectable(true);
   cxGrid1_->SetQueryModel(grid_model_.get());
   layout->addWidget(cxGrid1_, 1);
 
@@ -101,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setTabOrder(btnConnect_, btnSend_);
   setTabOrder(btnSend_, btnSave_);
   cxGrid1_->setFocus();
+  NameMainWindowControls(*this);
 
   resize(kClientWidth, kClientHeight + MainMenu1_->sizeHint().height());
   move(kLeft, kTop);
@@ -139,6 +143,7 @@ void TForm1::BuildMenu() {
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
   connect(EditSatNames1_, &QAction::triggered, this,
           [this] { RunHandler([this] { EditSatNames1Click(); }); });
+  AddGroupMenu(*MainMenu1_, [this] { return cxGrid1_; });
   setMenuBar(MainMenu1_);
 }
 
@@ -214,7 +219,9 @@ void TForm1::EditSatNames1Click() {
   editor->exec();
   editor.reset();
   // Only a new connection reads the satellites as the editor left them.
+  const grid::GridView::GroupState groups = cxGrid1_->SaveGroupState();
   session_.Reconnect();
+  cxGrid1_->RestoreGroupState(groups);
   cxGrid1_->repaint();
 }
 

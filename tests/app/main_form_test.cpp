@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
@@ -223,8 +224,8 @@ class MainFormGridTest : public MainFormTest {
     grid_->expandAll();
     grid_->setFocus();
   }
-  void Key(Qt::Key key) {
-    QTest::keyClick(QApplication::focusWidget(), key);
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QCoreApplication::processEvents();
   }
   std::vector<std::string> Stored(const char* sql) {
@@ -256,6 +257,28 @@ TEST_F(MainFormGridTest, DeleteIsConfirmedThroughTheDialogs) {
   dialogs_.Answer(true);
   Key(Qt::Key_Delete);
   EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
+}
+
+TEST_F(MainFormGridTest, SeveralSelectedRowsAreDeletedAfterOneQuestionWithTheirNumber) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  dialogs_.Answer(true);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text, QString::fromUtf8("2 kayıt silinsin mi?"));
+  EXPECT_EQ(form_->Session().Transponders().RowCount(), 1);
+}
+
+TEST_F(MainFormTest, EveryControlHasANameForScreenReaders) {
+  for (const char* name :
+       {"cmbComports", "btnConnect", "btnSave", "btnSend", "cxGrid1", "ProgressBar1"}) {
+    SCOPED_TRACE(name);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Child<QWidget>(name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->text(QAccessible::Name).isEmpty());
+  }
+  EXPECT_EQ(Child<QComboBox>("cmbComports")->accessibleName(), "Seri port");
 }
 
 TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QMenuBar;
+
+namespace vornalite::grid {
+class GridView;
+}
+
+namespace vornalite::app {
+
+// The "Görünüm" menu with "Tümünü Aç" (Ctrl++, and Ctrl+= where plus needs
+// Shift) and "Tümünü Kapat" (Ctrl+-) for the grid that grid() gives. Keys
+// with Ctrl type nothing, so they never start a cell's editor.
+void AddGroupMenu(QMenuBar& bar, std::function<grid::GridView*()> grid);
+
+}  // namespace vornalite::app
