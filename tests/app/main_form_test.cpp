@@ -281,6 +281,32 @@ TEST_F(MainFormTest, EveryControlHasANameForScreenReaders) {
   EXPECT_EQ(Child<QComboBox>("cmbComports")->accessibleName(), "Seri port");
 }
 
+TEST_F(MainFormGridTest, CtrlPlusAndCtrlMinusOpenAndCloseEveryGroupWithoutAnEditor) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));  // TRT, Name
+  const auto all_open = [&](bool open) {
+    for (int group = 0; group < model.rowCount(); ++group) {
+      if (grid_->isExpanded(model.index(group, 0)) != open)
+        return false;
+    }
+    return true;
+  };
+  Key(Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_TRUE(all_open(false));
+  EXPECT_EQ(grid_->currentIndex(), model.index(0, 0));  // the group row of TRT
+  for (const Qt::Key plus : {Qt::Key_Plus, Qt::Key_Equal}) {
+    Key(Qt::Key_Minus, Qt::ControlModifier);
+    Key(plus, Qt::ControlModifier);
+    EXPECT_TRUE(all_open(true)) << plus;
+  }
+  EXPECT_EQ(QApplication::focusWidget(), grid_);  // no cell editor took the keys
+  EXPECT_EQ(form_->Session().Transponders().RowState(), db::QueryState::qsBrowsing);
+  auto* view = Child<QMenu>("View1");
+  ASSERT_EQ(view->actions().size(), 2);
+  EXPECT_EQ(view->actions()[0]->text(), QString::fromUtf8("Tümünü Aç"));
+  EXPECT_EQ(view->actions()[1]->text(), QString::fromUtf8("Tümünü Kapat"));
+}
+
 TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
   auto& model = form_->GridModel();
   grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
