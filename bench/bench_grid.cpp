@@ -52,7 +52,7 @@ int main(int argc, char** argv) try {
 
   QElapsedTimer timer;
   timer.start();
-  view.expandAll();
+  view.ExpandAllGroups();
   view.repaint();
   const double expand = Ms(timer);
 
