@@ -307,6 +307,20 @@ TEST_F(MainFormGridTest, CtrlPlusAndCtrlMinusOpenAndCloseEveryGroupWithoutAnEdit
   EXPECT_EQ(view->actions()[1]->text(), QString::fromUtf8("Tümünü Kapat"));
 }
 
+TEST_F(MainFormGridTest, AnUploadKeepsTheOpenGroupsAndEndsOnTheFirstRow) {
+  PtyPair com1;
+  ports_.Link("COM1", com1.slave_path());
+  auto& model = form_->GridModel();
+  grid_->collapse(model.index(1, 0));
+  grid_->setCurrentIndex(model.index(1, 1, model.index(0, 0)));  // Şov TV
+  Click("btnConnect");
+  Click("btnSend");
+  ASSERT_TRUE(dialogs_.boxes.empty()) << dialogs_.boxes[0].text.toStdString();
+  EXPECT_TRUE(grid_->isExpanded(model.index(0, 0)));
+  EXPECT_FALSE(grid_->isExpanded(model.index(1, 0)));
+  EXPECT_EQ(model.QueryRow(grid_->currentIndex()), 0u);
+}
+
 TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
   auto& model = form_->GridModel();
   grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
