@@ -522,10 +522,10 @@ std::vector<std::size_t> GridView::RowsToDelete() const {
         rows.push_back(*row);
     }
   }
+  // With nothing selected (Ctrl took the focused row out), the focused row.
   const auto focused = model_->QueryRow(currentIndex());
-  // The focused row alone unless it is one of several selected.
-  if (focused && std::find(rows.begin(), rows.end(), *focused) == rows.end())
-    rows.assign(1, *focused);
+  if (rows.empty() && focused)
+    rows.push_back(*focused);
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -533,9 +533,11 @@ std::vector<std::size_t> GridView::RowsToDelete() const {
 void GridView::DeleteFocused() {
   db::DbQuery& query = model_->Query();
   const QModelIndex focus = currentIndex();
-  if (!model_->QueryRow(focus) || !query.Active() || query.SuspendCount() > 0)
+  if (!query.Active() || query.SuspendCount() > 0)
     return;
   std::vector<std::size_t> rows = RowsToDelete();
+  if (rows.empty())
+    return;
   if (confirm_delete_ && !confirm_delete_(rows.size()))
     return;
   // The first of them decides where the focus goes afterwards.

@@ -451,6 +451,17 @@ TEST_F(GridDeletionTest, AShiftRangeOverAGroupRowDeletesOnlyTransponders) {
   EXPECT_EQ(model_->rowCount(), 1);  // the emptied group is gone, Astra's stays
 }
 
+TEST_F(GridDeletionTest, WithTheFocusOnAGroupRowDeleteTakesTheSelectedTransponders) {
+  view_.SetManyRowsSelectable(true);
+  confirm_answer_ = true;
+  Focus(0, 2, colName);                  // Six
+  Key(Qt::Key_Down, Qt::ShiftModifier);  // Seven
+  Key(Qt::Key_Down, Qt::ShiftModifier);  // the Türksat group row
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(deleted_asked_, std::vector<std::size_t>{2});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Four", "Five", "TRT"}));
+}
+
 TEST_F(GridDeletionTest, OneRefusedRowKeepsEverySelectedRow) {
   ExecSql(Db(),
           "CREATE TRIGGER keep_six BEFORE DELETE ON Transponders WHEN OLD.Name = 'Six' "
