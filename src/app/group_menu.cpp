@@ -10,7 +10,7 @@
 
 namespace vornalite::app {
 
-void AddGroupMenu(QMenuBar& bar, std::function<grid::GridView*()> grid) {
+QMenu* AddGroupMenu(QMenuBar& bar, std::function<grid::GridView*()> grid) {
   QMenu* view = bar.addMenu(QString::fromUtf8("Görünüm"));
   view->setObjectName(QStringLiteral("View1"));
 
@@ -30,6 +30,7 @@ void AddGroupMenu(QMenuBar& bar, std::function<grid::GridView*()> grid) {
     if (grid::GridView* shown = grid())
       RunHandler([shown] { shown->CollapseAllGroups(); });
   });
+  return view;
 }
 
 }  // namespace vornalite::app

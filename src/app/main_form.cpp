@@ -14,6 +14,7 @@
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
+#include "app/find_bar.h"
 #include "app/group_menu.h"
 #include "app/office11_style.h"
 #include "app/sat_edit_form.h"
@@ -82,6 +83,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConfigureDataGrid(*cxGrid1_);
   cxGrid1_->SetManyRowsSelectable(true);
   cxGrid1_->SetQueryModel(grid_model_.get());
+  find_bar_ = new FindBar(*cxGrid1_, client);
+  layout->addWidget(find_bar_);
   layout->addWidget(cxGrid1_, 1);
 
   ProgressBar1_ = new QProgressBar(client);
@@ -143,7 +146,11 @@ void TForm1::BuildMenu() {
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
   connect(EditSatNames1_, &QAction::triggered, this,
           [this] { RunHandler([this] { EditSatNames1Click(); }); });
-  AddGroupMenu(*MainMenu1_, [this] { return cxGrid1_; });
+  QMenu* view = AddGroupMenu(*MainMenu1_, [this] { return cxGrid1_; });
+  QAction* find = view->addAction(QStringLiteral("Bul"));
+  find->setObjectName(QStringLiteral("Find1"));
+  find->setShortcut(QKeySequence::Find);
+  connect(find, &QAction::triggered, this, [this] { find_bar_->Open(); });
   setMenuBar(MainMenu1_);
 }
 

@@ -25,6 +25,8 @@ class QueryModel;
 
 namespace vornalite::app {
 
+class FindBar;
+
 // The main window: the transponder grid over the channel database, the port
 // list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
 // edits. Creating it opens the database (FormCreate); a failure there is
@@ -75,6 +77,7 @@ class TForm1 : public QMainWindow {
   QPushButton* btnSave_ = nullptr;
   QPushButton* btnSend_ = nullptr;
   grid::GridView* cxGrid1_ = nullptr;
+  FindBar* find_bar_ = nullptr;
   QProgressBar* ProgressBar1_ = nullptr;
   QStatusBar* StatusBar1_ = nullptr;
   std::unique_ptr<ProgressBarIndicator> progress_;

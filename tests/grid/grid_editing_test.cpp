@@ -379,6 +379,31 @@ TEST_F(GridEditingTest, TheCurrentCellIsFramedUnderTheWindowsStyleSheet) {
   EXPECT_EQ(PixelsOf(port, view_.visualRect(Cell(0, 1, colFrequency)), frame), 0);
 }
 
+TEST_F(GridEditingTest, AFilteredModelStaysConsistentWhileHiddenRowsGoAndNewRowsCome) {
+  // Only ZDF (query row 1) and TRT 1 (row 2) shown; the model checker
+  // watches every change.
+  model_->SetRowFilter([](std::size_t row) { return row == 1 || row == 2; });
+  view_.expandAll();
+  ASSERT_EQ(model_->ShownRows(), 2u);
+  EXPECT_EQ(Cell(0, 0, colName).data().toString(), "ZDF");
+  // A hidden row deleted through the query: the shown rows stay.
+  Query().MoveToRow(0);
+  Query().DeleteRow();
+  EXPECT_EQ(model_->ShownRows(), 2u);
+  EXPECT_EQ(Cell(0, 0, colName).data().toString(), "ZDF");
+  EXPECT_EQ(Cell(1, 0, colName).data().toString(), "TRT 1");
+  // A row inserted into the narrowed view shows until the filter changes.
+  Focus(1, 0, colName);
+  Key(Qt::Key_Insert);
+  Type("Q");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(model_->rowCount(model_->index(1, 0)), 2);
+  EXPECT_EQ(model_->ShownRows(), 3u);
+  model_->SetRowFilter({});
+  EXPECT_EQ(model_->ShownRows(), 4u);
+}
+
 // Four transponders in one group, so that a deletion has rows on both sides.
 class GridDeletionTest : public GridEditingTest {
  protected:
