@@ -305,7 +305,8 @@ TEST_F(MainFormGridTest, CtrlPlusAndCtrlMinusOpenAndCloseEveryGroupWithoutAnEdit
   EXPECT_EQ(QApplication::focusWidget(), grid_);  // no cell editor took the keys
   EXPECT_EQ(form_->Session().Transponders().RowState(), db::QueryState::qsBrowsing);
   auto* view = Child<QMenu>("View1");
-  ASSERT_EQ(view->actions().size(), 2);
+  ASSERT_EQ(view->actions().size(), 3);
+  EXPECT_EQ(view->actions()[2]->text(), "Bul");
   EXPECT_EQ(view->actions()[0]->text(), QString::fromUtf8("Tümünü Aç"));
   EXPECT_EQ(view->actions()[1]->text(), QString::fromUtf8("Tümünü Kapat"));
 }
