@@ -52,7 +52,7 @@ int main(int argc, char** argv) try {
 
   QElapsedTimer timer;
   timer.start();
-  view.expandAll();
+  view.ExpandAllGroups();
   view.repaint();
   const double expand = Ms(timer);
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) try {
   // list: both shift the rows behind them, so they are where size could show.
   // Figures only: no earlier target covers them; a frame (16 ms) is the
   // yardstick.
-  view.SetDeleteConfirmation([] { return true; });
+  view.SetDeleteConfirmation([](std::size_t) { return true; });
   const auto press = [&view](int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&view, &down);

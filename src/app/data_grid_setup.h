@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class QString;
 
 namespace vornalite::grid {
@@ -12,8 +14,8 @@ namespace vornalite::app {
 // general error display, and the deletion confirmation through the dialogs.
 void ConfigureDataGrid(grid::GridView& grid);
 
-// The grid's deletion question, with note as a line of its own before it
-// when given. True only for OK.
-bool ConfirmRowDeletion(const QString& note);
+// The grid's deletion question for the given number of rows, with note as a
+// line of its own before it when given. True only for OK.
+bool ConfirmRowDeletion(const QString& note, std::size_t rows = 1);
 
 }  // namespace vornalite::app

@@ -9,12 +9,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "app/accessible_names.h"
 #include "app/channel_send.h"
 #include "app/check_mark_icon.h"
 #include "app/data_grid_setup.h"
 #include "app/dialogs.h"
 #include "app/error_display.h"
 #include "app/event_loop_deliveries.h"
+#include "app/find_bar.h"
+#include "app/group_menu.h"
 #include "app/last_upload_text.h"
 #include "app/list_commands.h"
 #include "app/list_texts.h"
@@ -86,7 +89,10 @@ TForm1::TForm1(QWidget* parent, StartList start) : QMainWindow(parent) {
   cxGrid1_ = new grid::GridView(client);
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
   ConfigureDataGrid(*cxGrid1_);
+  cxGrid1_->SetManyRowsSelectable(true);
   cxGrid1_->SetQueryModel(grid_model_.get());
+  find_bar_ = new FindBar(*cxGrid1_, client);
+  layout->addWidget(find_bar_);
   layout->addWidget(cxGrid1_, 1);
 
   ProgressBar1_ = new QProgressBar(client);
@@ -126,6 +132,7 @@ TForm1::TForm1(QWidget* parent, StartList start) : QMainWindow(parent) {
   setTabOrder(btnConnect_, btnSend_);
   setTabOrder(btnSend_, btnSave_);
   cxGrid1_->setFocus();
+  NameMainWindowControls(*this);
 
   resize(kClientWidth, kClientHeight + MainMenu1_->sizeHint().height());
   move(kLeft, kTop);
@@ -167,6 +174,11 @@ void TForm1::BuildMenu() {
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
   connect(EditSatNames1_, &QAction::triggered, this,
           [this] { RunHandler([this] { EditSatNames1Click(); }); });
+  QMenu* view = AddGroupMenu(*MainMenu1_, [this] { return cxGrid1_; });
+  QAction* find = view->addAction(QStringLiteral("Bul"));
+  find->setObjectName(QStringLiteral("Find1"));
+  find->setShortcut(QKeySequence::Find);
+  connect(find, &QAction::triggered, this, [this] { find_bar_->Open(); });
   setMenuBar(MainMenu1_);
 }
 
@@ -293,7 +305,9 @@ void TForm1::EditSatNames1Click() {
   editor->exec();
   editor.reset();
   // Only a new connection reads the satellites as the editor left them.
+  const grid::GridView::GroupState groups = cxGrid1_->SaveGroupState();
   session_.Reconnect();
+  cxGrid1_->RestoreGroupState(groups);
   cxGrid1_->repaint();
 }
 

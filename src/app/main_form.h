@@ -33,6 +33,7 @@ class ListCommands;
 // slNone leaves it empty without a word, for a first start in a folder that
 // holds no list yet.
 enum class StartList { slOpen, slNone };
+class FindBar;
 
 // The main window: the transponder grid over the channel database, the port
 // list with "Baglan", "Gönder" for the upload and "Kaydet" for the pending
@@ -92,6 +93,7 @@ class TForm1 : public QMainWindow {
   QPushButton* btnSave_ = nullptr;
   QPushButton* btnSend_ = nullptr;
   grid::GridView* cxGrid1_ = nullptr;
+  FindBar* find_bar_ = nullptr;
   QProgressBar* ProgressBar1_ = nullptr;
   QStatusBar* StatusBar1_ = nullptr;
   QPushButton* btnCancel_ = nullptr;

@@ -60,7 +60,7 @@ TFSatEdit::TFSatEdit(QWidget* owner)
   cxGrid1_ = new grid::GridView(this);
   cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
   ConfigureDataGrid(*cxGrid1_);
-  cxGrid1_->SetDeleteConfirmation([this] { return ConfirmSatelliteDeletion(); });
+  cxGrid1_->SetDeleteConfirmation([this](std::size_t) { return ConfirmSatelliteDeletion(); });
   cxGrid1_->SetQueryModel(grid_model_.get());
   layout->addWidget(cxGrid1_, 1);
 

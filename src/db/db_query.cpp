@@ -276,6 +276,20 @@ void DbQuery::NextRow() {
   }
 }
 
+std::int64_t DbQuery::RowIdOf(std::size_t row) const {
+  return row < order_.size() ? rowids_[order_[row]] : 0;
+}
+
+std::optional<std::size_t> DbQuery::RowWithId(std::int64_t rowid) const {
+  if (rowid == 0)
+    return std::nullopt;
+  for (std::size_t row = 0; row < order_.size(); ++row) {
+    if (rowids_[order_[row]] == rowid)
+      return row;
+  }
+  return std::nullopt;
+}
+
 void DbQuery::MoveToRow(std::size_t row) {
   RequireActive();
   if (row == current_ && state_ != QueryState::qsBrowsing)
@@ -578,6 +592,58 @@ void DbQuery::DeleteRow() {
                                                  static_cast<std::size_t>(data_field_count_)));
   connection_->NoteRowChange();
   RemoveCurrentRow();
+  Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
+}
+
+void DbQuery::DeleteRows(std::vector<std::size_t> rows) {
+  RequireActive();
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty())
+    return;
+  // Settling may drop an untouched new row, which moves the rows after it up.
+  if (state_ == QueryState::qsInserting && !modified_) {
+    const std::size_t inserted = current_;
+    CancelRow();
+    std::erase(rows, inserted);
+    for (std::size_t& row : rows) {
+      if (row > inserted)
+        --row;
+    }
+    if (rows.empty())
+      return;
+  } else {
+    SettlePendingChange();
+  }
+  if (rows.back() >= order_.size())
+    Fail(DbMessage::dmNoSuchRow, {std::to_string(rows.back() + 1)});
+
+  // Every deletion is written inside a level of its own first; the held rows
+  // change only once all of them went through, so a refusal leaves both the
+  // file and the rows as they were.
+  const int level = connection_->BeginTransaction();
+  try {
+    for (const std::size_t row : rows)
+      row_statements_->Delete(connection_->GetEngine(), rowids_[order_[row]],
+                              std::span<const Value>(cells_.data() + RowStart(row),
+                                                     static_cast<std::size_t>(data_field_count_)));
+    connection_->NoteRowChange();
+    connection_->CommitTransaction();
+  } catch (...) {
+    try {
+      if (connection_->TransactionLevel() == level)
+        connection_->RollbackTransaction();
+    } catch (...) {
+      // The first failure is what the user must hear of.
+    }
+    throw;
+  }
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    current_ = *it;
+    RemoveCurrentRow();
+  }
+  current_ = order_.empty() ? 0 : std::min(rows.front(), order_.size() - 1);
+  at_end_ = order_.empty();
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
 }
 

@@ -77,12 +77,22 @@ class DbQuery {
   void PostRow();
   void CancelRow();
   void DeleteRow();
+  // Deletes the given held rows (in any order, duplicates ignored) as one
+  // change: when the engine refuses one of them, none is deleted and the
+  // error is thrown. A pending change is settled first, as a move would.
+  // Afterwards the row that took the place of the first deleted row is current.
+  void DeleteRows(std::vector<std::size_t> rows);
 
   // Random access for views, without moving the current row. row is 0-based
   // among HeldRows(), which counts a row being inserted too.
   std::size_t HeldRows() const { return order_.size(); }
   std::size_t CurrentIndex() const { return current_; }
   Value CellValue(std::size_t row, int field_index) const;
+  // The engine's row id of a held row (0 for a row not stored yet), and the
+  // held row with that id, if any: what finds a row again after the rows
+  // were read anew.
+  std::int64_t RowIdOf(std::size_t row) const;
+  std::optional<std::size_t> RowWithId(std::int64_t rowid) const;
   // Makes a held row current, finishing a pending change first as NextRow does.
   void MoveToRow(std::size_t row);
 

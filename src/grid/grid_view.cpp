@@ -167,9 +167,73 @@ void GridView::FollowQuery() {
   } else if (model_->rowCount() > 0) {
     target = model_->index(0, 0);
   }
+  // Already there (the view moved the query itself): setting it again would
+  // drop the rows selected along with it.
+  if (target == currentIndex())
+    return;
   following_ = true;
   setCurrentIndex(target);
   following_ = false;
+}
+
+void GridView::ExpandAllGroups() {
+  if (model_ == nullptr || !model_->Grouped())
+    return;
+  expandAll();
+}
+
+void GridView::CollapseAllGroups() {
+  if (model_ == nullptr || !model_->Grouped())
+    return;
+  const QModelIndex current = currentIndex();
+  if (current.parent().isValid()) {
+    setCurrentIndex(current.parent().siblingAtColumn(0));
+    if (currentIndex().parent().isValid())
+      return;
+  }
+  collapseAll();
+}
+
+GridView::GroupState GridView::SaveGroupState() const {
+  GroupState state;
+  if (model_ == nullptr)
+    return state;
+  if (model_->Grouped()) {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+      const QModelIndex group = model_->index(row, 0);
+      if (isExpanded(group))
+        state.open.push_back(model_->GroupKey(group));
+    }
+  }
+  const db::DbQuery& query = model_->Query();
+  if (query.Active() && query.CurrentIndex() < query.HeldRows())
+    state.current_row_id = query.RowIdOf(query.CurrentIndex());
+  state.column = std::max(currentIndex().column(), 0);
+  return state;
+}
+
+void GridView::RestoreGroupState(const GroupState& state, bool keep_current_row) {
+  if (model_ == nullptr)
+    return;
+  for (const db::Value& key : state.open) {
+    const QModelIndex group = model_->IndexOfGroup(key);
+    if (group.isValid())
+      expand(group);
+  }
+  db::DbQuery& query = model_->Query();
+  if (keep_current_row && query.Active()) {
+    if (const auto row = query.RowWithId(state.current_row_id))
+      Try([&] { query.MoveToRow(*row); });
+  }
+  FollowQuery();
+  // The saved column too, where the row itself shows.
+  const QModelIndex current = currentIndex();
+  if (model_->QueryRow(current) && state.column < model_->columnCount()) {
+    following_ = true;
+    setCurrentIndex(current.siblingAtColumn(state.column));
+    following_ = false;
+  }
+  scrollTo(currentIndex());
 }
 
 void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
@@ -276,6 +340,7 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const {
   if (model_ == nullptr || !model_->IsGroupRow(index)) {
     QTreeView::drawRow(painter, option, index);
+    DrawCurrentCell(painter, option, index);
     return;
   }
   // The group's text moves right to make room for its arrow.
@@ -291,6 +356,24 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
   if (isExpanded(index))
     branch.state |= QStyle::State_Open;
   style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+}
+
+void GridView::DrawCurrentCell(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+  // The whole row is selected; the frame shows which of its cells typing
+  // goes into. Drawn here rather than by the style, so that a style sheet
+  // cannot take it away.
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || current.row() != index.row() || current.parent() != index.parent())
+    return;
+  const int column = current.column();
+  const QRect cell(columnViewportPosition(column), option.rect.top(), columnWidth(column),
+                   option.rect.height());
+  painter->save();
+  painter->setPen(QPen(QColor(0x00, 0x2D, 0x96), 1));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(cell.adjusted(0, 0, -1, -1));
+  painter->restore();
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
@@ -309,10 +392,11 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   QTreeView::mousePressEvent(event);
   // A click into a cell opens its editor at once, also in a row that was not
   // focused (Qt would only select that row). When the row left behind could
-  // not be posted, the focus went back to it and nothing opens.
-  if (event->button() == Qt::LeftButton && model_ != nullptr && pressed.isValid() &&
-      pressed == currentIndex() && state() != QAbstractItemView::EditingState &&
-      (model_->flags(pressed) & Qt::ItemIsEditable))
+  // not be posted, the focus went back to it and nothing opens. A click with
+  // Shift or Ctrl selects rows and opens nothing.
+  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+      model_ != nullptr && pressed.isValid() && pressed == currentIndex() &&
+      state() != QAbstractItemView::EditingState && (model_->flags(pressed) & Qt::ItemIsEditable))
     edit(pressed, QAbstractItemView::AllEditTriggers, event);
 }
 
@@ -357,6 +441,19 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     const int column = current.column() + (action == MoveRight ? 1 : -1);
     if (column >= 0 && column < model_->columnCount())
       return current.siblingAtColumn(column);
+    return current;
+  }
+  // Tab and Shift+Tab in an open editor go to the next or previous editable
+  // cell of the same row; leaving the row is for the arrow keys and clicks,
+  // which post it.
+  if ((action == MoveNext || action == MovePrevious) && model_ != nullptr &&
+      model_->QueryRow(current)) {
+    const int step = action == MoveNext ? 1 : -1;
+    for (int column = current.column() + step; column >= 0 && column < model_->columnCount();
+         column += step) {
+      if (model_->flags(current.siblingAtColumn(column)) & Qt::ItemIsEditable)
+        return current.siblingAtColumn(column);
+    }
     return current;
   }
   return QTreeView::moveCursor(action, modifiers);
@@ -411,21 +508,51 @@ void GridView::InsertAtFocus() {
   }
 }
 
+void GridView::SetManyRowsSelectable(bool many) {
+  setSelectionMode(many ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+std::vector<std::size_t> GridView::RowsToDelete() const {
+  // Group rows are never deleted, even when a Shift range took them in.
+  std::vector<std::size_t> rows;
+  if (selectionModel() != nullptr) {
+    for (const QModelIndex& selected : selectionModel()->selectedRows()) {
+      if (const auto row = model_->QueryRow(selected))
+        rows.push_back(*row);
+    }
+  }
+  // With nothing selected (Ctrl took the focused row out), the focused row.
+  const auto focused = model_->QueryRow(currentIndex());
+  if (rows.empty() && focused)
+    rows.push_back(*focused);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
 void GridView::DeleteFocused() {
   db::DbQuery& query = model_->Query();
   const QModelIndex focus = currentIndex();
-  const auto row = model_->QueryRow(focus);
-  if (!row || !query.Active() || query.SuspendCount() > 0)
+  if (!query.Active() || query.SuspendCount() > 0)
     return;
-  if (confirm_delete_ && !confirm_delete_())
+  std::vector<std::size_t> rows = RowsToDelete();
+  if (rows.empty())
     return;
-  if (*row != query.CurrentIndex())
-    query.MoveToRow(*row);
-  const QPersistentModelIndex group = focus.parent();
+  if (confirm_delete_ && !confirm_delete_(rows.size()))
+    return;
+  // The first of them decides where the focus goes afterwards.
+  const QModelIndex first = model_->IndexOfQueryRow(rows.front(), focus.column());
+  const QPersistentModelIndex group = first.parent();
   const int group_place = group.row();
-  const int place_in_group = focus.row();
+  const int place_in_group = first.row();
   const int column = focus.column();
-  query.DeleteRow();
+  if (rows.size() == 1) {
+    if (rows.front() != query.CurrentIndex())
+      query.MoveToRow(rows.front());
+    query.DeleteRow();
+  } else {
+    query.DeleteRows(std::move(rows));
+  }
   // The focus goes to the row that now stands where the deleted one stood,
   // or to the last one when the deleted row was last. In a group these are
   // the group's rows; a group left empty is gone, and the group row that
@@ -434,11 +561,11 @@ void GridView::DeleteFocused() {
   int place = place_in_group;
   if (model_->Grouped() && !group.isValid())
     place = group_place;
-  const int rows = model_->rowCount(parent);
-  if (rows == 0)
+  const int count = model_->rowCount(parent);
+  if (count == 0)
     return;
   const bool group_row = model_->Grouped() && !parent.isValid();
-  setCurrentIndex(model_->index(std::min(place, rows - 1), group_row ? 0 : column, parent));
+  setCurrentIndex(model_->index(std::min(place, count - 1), group_row ? 0 : column, parent));
 }
 
 void GridView::FocusChanged(QWidget* old, QWidget* now) {

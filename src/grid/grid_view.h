@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -39,11 +40,16 @@ class GridView : public QTreeView {
   using ErrorHandler = std::function<void(std::exception_ptr)>;
   void SetErrorHandler(ErrorHandler handler);
 
-  // Asked before Delete or Ctrl+Delete removes the focused row; true goes
-  // ahead. Without one, rows are deleted without asking.
-  void SetDeleteConfirmation(std::function<bool()> confirm) {
+  // Asked before Delete or Ctrl+Delete removes the selected rows (or the
+  // focused one), with their number; true goes ahead. Without one, rows are
+  // deleted without asking.
+  void SetDeleteConfirmation(std::function<bool(std::size_t rows)> confirm) {
     confirm_delete_ = std::move(confirm);
   }
+
+  // Lets Shift and Ctrl select several rows, which Delete then removes
+  // together. Off by default: one row at a time.
+  void SetManyRowsSelectable(bool many);
 
   // Takes the value of an open cell editor into the query's row, as leaving
   // the cell would, so that a window closing without the cell being left
@@ -54,6 +60,25 @@ class GridView : public QTreeView {
   // Puts the focus mark on the query's current row, or on its group row while
   // that group is collapsed.
   void FollowQuery();
+
+  // Opens or closes every group. Closing first leaves the focused row for
+  // its group row, which posts it; when the post is refused nothing closes.
+  void ExpandAllGroups();
+  void CollapseAllGroups();
+
+  // Which groups are open and which row is current, to be had again after
+  // the rows were read anew (a reconnect, an upload). Groups are found by
+  // their value and the row by its row id, so either may be gone by then.
+  struct GroupState {
+    std::vector<db::Value> open;
+    std::int64_t current_row_id = 0;
+    int column = 0;
+  };
+  GroupState SaveGroupState() const;
+  // Opens the saved groups that still exist; with keep_current_row the saved
+  // row becomes current again where it still exists, else the view stays on
+  // the query's current row.
+  void RestoreGroupState(const GroupState& state, bool keep_current_row = true);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -68,6 +93,8 @@ class GridView : public QTreeView {
  private:
   void Report(std::exception_ptr error);
   int ArrowWidth() const;
+  void DrawCurrentCell(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const;
   bool OnGroupArrow(const QModelIndex& index, const QPoint& point) const;
   template <typename F>
   void Try(F&& action);
@@ -76,6 +103,7 @@ class GridView : public QTreeView {
   void SettleRow();
   void InsertAtFocus();
   void DeleteFocused();
+  std::vector<std::size_t> RowsToDelete() const;
   void CancelRow();
   void FocusChanged(QWidget* old, QWidget* now);
 
@@ -91,7 +119,7 @@ class GridView : public QTreeView {
   // Rows are leaving the model: Qt moves the focus off them on its own, and
   // that move must not reach the query, which is in the middle of removing.
   bool removing_rows_ = false;
-  std::function<bool()> confirm_delete_;
+  std::function<bool(std::size_t)> confirm_delete_;
   std::vector<std::unique_ptr<CellDelegate>> delegates_;
   // Expanded groups by value, kept across a full refresh of the rows.
   std::set<db::Value, GroupKeyOrder> expanded_;

@@ -9,6 +9,9 @@
 namespace vornalite::grid {
 namespace {
 
+// The place of a query row that a filter leaves out.
+constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
 QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -78,9 +81,11 @@ void QueryModel::Rebuild() {
     return;
   }
   std::map<db::Value, std::vector<std::size_t>, GroupKeyOrder> by_key;
-  for (std::size_t row = 0; row < rows; ++row)
-    by_key[KeyOfRow(row)].push_back(row);
-  places_.resize(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (!Hidden(row))
+      by_key[KeyOfRow(row)].push_back(row);
+  }
+  places_.assign(rows, Place{kNoGroup, 0});
   groups_.reserve(by_key.size());
   for (auto& [key, members] : by_key) {
     const std::size_t g = groups_.size();
@@ -91,8 +96,28 @@ void QueryModel::Rebuild() {
   }
 }
 
+void QueryModel::SetRowFilter(RowFilter keep) {
+  keep_ = std::move(keep);
+  Reset();
+}
+
+std::size_t QueryModel::ShownRows() const {
+  if (!grouping_)
+    return flat_rows_;
+  std::size_t shown = 0;
+  for (const Group& group : groups_)
+    shown += group.rows.size();
+  return shown;
+}
+
 void QueryModel::Reset() {
   beginResetModel();
+  hidden_.clear();
+  if (keep_ && grouping_ && query_.Active()) {
+    hidden_.resize(query_.HeldRows());
+    for (std::size_t row = 0; row < hidden_.size(); ++row)
+      hidden_[row] = !keep_(row);
+  }
   Rebuild();
   endResetModel();
   emit QueryRowMoved();
@@ -144,6 +169,8 @@ void QueryModel::RowInsertedAt(std::size_t row) {
     Reset();
     return;
   }
+  if (!hidden_.empty())
+    hidden_.insert(hidden_.begin() + static_cast<std::ptrdiff_t>(row), false);
   // Find where the new row lands before showing it; rows already shown keep
   // their groups, so only the new row (and perhaps its new group) appears.
   std::vector<Group> old_groups = std::move(groups_);
@@ -181,6 +208,11 @@ void QueryModel::RowAboutToGo(std::size_t row) {
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
     return;
   }
+  removing_row_ = row;
+  removing_hidden_ = Hidden(row);
+  // A row left out is not shown: the rows shown stay as they are.
+  if (removing_hidden_)
+    return;
   const Place place = places_.at(row);
   const Group& group = groups_.at(place.group);
   if (group.rows.size() == 1) {
@@ -192,7 +224,13 @@ void QueryModel::RowAboutToGo(std::size_t row) {
 }
 
 void QueryModel::RowGone() {
+  if (grouping_ && removing_row_ < hidden_.size())
+    hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(removing_row_));
   Rebuild();
+  if (removing_hidden_) {
+    removing_hidden_ = false;
+    return;
+  }
   endRemoveRows();
 }
 
@@ -200,6 +238,8 @@ void QueryModel::RowChanged(std::size_t row) {
   if (!shows_rows_)
     return;
   if (grouping_) {
+    if (Hidden(row))
+      return;
     const Place place = places_.at(row);
     if (!(KeyOfRow(row) == groups_.at(place.group).key)) {
       Relayout();
@@ -327,7 +367,7 @@ QModelIndex QueryModel::IndexOfQueryRow(std::size_t row, int column) const {
   if (!grouping_)
     return row < flat_rows_ ? createIndex(static_cast<int>(row), column, quintptr{0})
                             : QModelIndex();
-  if (row >= places_.size())
+  if (row >= places_.size() || places_[row].group == kNoGroup)
     return {};
   const Place place = places_[row];
   return createIndex(static_cast<int>(place.position), column, groups_[place.group].id);

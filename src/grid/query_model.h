@@ -72,6 +72,16 @@ class QueryModel : public QAbstractItemModel {
   // rather than posted when the user leaves it).
   void ExpectInsertInGroup(std::optional<db::Value> key) { pending_insert_key_ = std::move(key); }
 
+  // Grouped models: shows only the query rows that keep accepts, judged now
+  // and whenever the rows are read anew. Rows inserted or changed meanwhile
+  // stay shown until the next call, so that a row being worked on does not
+  // vanish. An empty keep shows every row again.
+  using RowFilter = std::function<bool(std::size_t row)>;
+  void SetRowFilter(RowFilter keep);
+  bool Filtered() const { return static_cast<bool>(keep_); }
+  // The data rows shown.
+  std::size_t ShownRows() const;
+
  signals:
   // The query's current row moved, or the rows were read again.
   void QueryRowMoved();
@@ -133,6 +143,13 @@ class QueryModel : public QAbstractItemModel {
   std::map<db::Value, quintptr, GroupKeyOrder> id_of_key_;
   quintptr next_id_ = 1;
   bool shows_rows_ = false;  // whether the structure reflects an active query
+
+  // While filtered: per query row, whether it is left out.
+  RowFilter keep_;
+  std::vector<bool> hidden_;
+  bool removing_hidden_ = false;
+  std::size_t removing_row_ = 0;
+  bool Hidden(std::size_t row) const { return row < hidden_.size() && hidden_[row]; }
 
   std::optional<db::Value> pending_insert_key_;
   std::optional<db::Value> insert_key_;  // the group of the row being inserted

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <QThread>
 #include <memory>
 
+#include "app/find_bar.h"
 #include "db/db_query.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
@@ -225,8 +229,8 @@ class MainFormGridTest : public MainFormTest {
     grid_->expandAll();
     grid_->setFocus();
   }
-  void Key(Qt::Key key) {
-    QTest::keyClick(QApplication::focusWidget(), key);
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QCoreApplication::processEvents();
   }
   std::vector<std::string> Stored(const char* sql) {
@@ -258,6 +262,141 @@ TEST_F(MainFormGridTest, DeleteIsConfirmedThroughTheDialogs) {
   dialogs_.Answer(true);
   Key(Qt::Key_Delete);
   EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
+}
+
+TEST_F(MainFormGridTest, SeveralSelectedRowsAreDeletedAfterOneQuestionWithTheirNumber) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  dialogs_.Answer(true);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text, QString::fromUtf8("2 kayıt silinsin mi?"));
+  EXPECT_EQ(form_->Session().Transponders().RowCount(), 1);
+}
+
+TEST_F(MainFormTest, EveryControlHasANameForScreenReaders) {
+  for (const char* name :
+       {"cmbComports", "btnConnect", "btnSave", "btnSend", "cxGrid1", "ProgressBar1"}) {
+    SCOPED_TRACE(name);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Child<QWidget>(name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->text(QAccessible::Name).isEmpty());
+  }
+  EXPECT_EQ(Child<QComboBox>("cmbComports")->accessibleName(), "Seri port");
+}
+
+TEST_F(MainFormGridTest, CtrlPlusAndCtrlMinusOpenAndCloseEveryGroupWithoutAnEditor) {
+  auto& model = form_->GridModel();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));  // TRT, Name
+  const auto all_open = [&](bool open) {
+    for (int group = 0; group < model.rowCount(); ++group) {
+      if (grid_->isExpanded(model.index(group, 0)) != open)
+        return false;
+    }
+    return true;
+  };
+  Key(Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_TRUE(all_open(false));
+  EXPECT_EQ(grid_->currentIndex(), model.index(0, 0));  // the group row of TRT
+  for (const Qt::Key plus : {Qt::Key_Plus, Qt::Key_Equal}) {
+    Key(Qt::Key_Minus, Qt::ControlModifier);
+    Key(plus, Qt::ControlModifier);
+    EXPECT_TRUE(all_open(true)) << plus;
+  }
+  EXPECT_EQ(QApplication::focusWidget(), grid_);  // no cell editor took the keys
+  EXPECT_EQ(form_->Session().Transponders().RowState(), db::QueryState::qsBrowsing);
+  auto* view = Child<QMenu>("View1");
+  ASSERT_EQ(view->actions().size(), 3);
+  EXPECT_EQ(view->actions()[2]->text(), "Bul");
+  EXPECT_EQ(view->actions()[0]->text(), QString::fromUtf8("Tümünü Aç"));
+  EXPECT_EQ(view->actions()[1]->text(), QString::fromUtf8("Tümünü Kapat"));
+}
+
+TEST_F(MainFormGridTest, AnUploadKeepsTheOpenGroupsAndEndsOnTheFirstRow) {
+  PtyPair com1;
+  ports_.Link("COM1", com1.slave_path());
+  auto& model = form_->GridModel();
+  grid_->collapse(model.index(1, 0));
+  grid_->setCurrentIndex(model.index(1, 1, model.index(0, 0)));  // Şov TV
+  Click("btnConnect");
+  Click("btnSend");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->Sending(); }, 20000));
+  ASSERT_TRUE(dialogs_.boxes.empty()) << dialogs_.boxes[0].text.toStdString();
+  EXPECT_TRUE(grid_->isExpanded(model.index(0, 0)));
+  EXPECT_FALSE(grid_->isExpanded(model.index(1, 0)));
+  EXPECT_EQ(model.QueryRow(grid_->currentIndex()), 0u);
+}
+
+TEST(FindTextTest, MatchesNameFrequencyOrSatelliteAndNumbersWithinThreeMegahertz) {
+  const struct {
+    const char* text;
+    bool matches;
+  } cases[] = {{"trt", true},   {"TRT", true},    {"110", true},    {"11057", true},
+               {"11051", true}, {"11058", false}, {"11050", false}, {"türk", true},
+               {"TÜRK", true},  {"astra", false}, {"x", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(app::TransponderMatches(QString::fromUtf8(c.text), QStringLiteral("TRT 1"), 11054,
+                                      QString::fromUtf8("Türksat")),
+              c.matches);
+  }
+}
+
+TEST_F(MainFormGridTest, FindNarrowsTheGridEditsTheRightRowAndEscGivesTheFullViewBack) {
+  auto& model = form_->GridModel();
+  auto& query = form_->Session().Transponders();
+  grid_->collapseAll();
+  auto* bar = Child<QWidget>("FindBar1");
+  EXPECT_TRUE(bar->isHidden());
+  Key(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(bar->isVisible());
+  auto* text = Child<QLineEdit>("edtFind");
+  EXPECT_EQ(QApplication::focusWidget(), text);
+
+  QTest::keyClicks(text, "ov t");  // "Şov TV" only
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_TRUE(grid_->isExpanded(model.index(0, 0)));
+  EXPECT_EQ(Child<QLabel>("lblFindCount")->text(), "1 bulundu");
+  text->setText(QStringLiteral("rai"));
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(model.index(0, 0).data().toString(), "Satellite : Hotbird");
+  text->setText(QStringLiteral("11052"));  // TRT at 11054, within 3 MHz
+  ASSERT_EQ(model.rowCount(), 1);
+  ASSERT_EQ(model.rowCount(model.index(0, 0)), 1);
+  EXPECT_EQ(model.index(0, 1, model.index(0, 0)).data().toString(), "TRT");
+
+  // Editing in the narrowed view changes the row it shows.
+  grid_->setFocus();
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
+  QTest::keyClicks(grid_, "Y");
+  QTest::keyClicks(QApplication::focusWidget(), "eni");
+  Key(Qt::Key_Return);
+  // Insert adds to the focused group, and the new row stays although it
+  // does not match.
+  Key(Qt::Key_Insert);
+  QTest::keyClicks(grid_, "E");
+  QTest::keyClicks(QApplication::focusWidget(), "k");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);  // posts the new row, back on TRT
+  EXPECT_EQ(query.RowState(), db::QueryState::qsBrowsing);
+  EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
+  EXPECT_EQ(query.HeldRows(), 4u);
+  const int name = query.FieldIndex("Name");
+  EXPECT_EQ(query.CellValue(0, name).ToText(), "Ek");
+  EXPECT_EQ(query.CellValue(1, name).ToText(), "Yeni");
+
+  // Esc in the bar: every row again, the last hit current and its group open.
+  text->setFocus();
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(QApplication::focusWidget(), grid_);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.rowCount(model.index(0, 0)), 3);
+  EXPECT_TRUE(grid_->isExpanded(model.index(0, 0)));
+  EXPECT_FALSE(grid_->isExpanded(model.index(1, 0)));
+  EXPECT_EQ(model.QueryRow(grid_->currentIndex()), query.CurrentIndex());
+  EXPECT_EQ(query.CellValue(query.CurrentIndex(), name).ToText(), "Yeni");
 }
 
 TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {

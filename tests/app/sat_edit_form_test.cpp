@@ -381,3 +381,43 @@ TEST_F(SatEditTest, ARefusedPostInTheMainWindowIsRolledBackSoThatTheEditorCanSto
 
 }  // namespace
 }  // namespace vornalite::test
+
+namespace vornalite::test {
+namespace {
+
+TEST_F(SatEditTest, TheReconnectKeepsTheOpenGroupsAndTheCurrentRow) {
+  auto* grid = form_->findChild<grid::GridView*>(QStringLiteral("cxGrid1"));
+  ASSERT_NE(grid, nullptr);
+  auto& model = form_->GridModel();
+  // Türksat open on "Show", its second row; Hotbird closed.
+  grid->expand(model.index(0, 0));
+  grid->setCurrentIndex(model.index(1, 3, model.index(0, 0)));
+  ASSERT_EQ(form_->Session().Transponders().ColumnText("Name"), "Show");
+  ASSERT_TRUE(RunEditor([&](app::TFSatEdit& editor) {
+    TypeName(editor, 1, "Hotbird 13E");
+    SaveAndClose(editor);
+  }));
+  EXPECT_EQ(GroupRow(1), "Satellite : Hotbird 13E");
+  EXPECT_TRUE(grid->isExpanded(model.index(0, 0)));
+  EXPECT_FALSE(grid->isExpanded(model.index(1, 0)));
+  EXPECT_EQ(grid->currentIndex(), model.index(1, 3, model.index(0, 0)));
+  EXPECT_EQ(form_->Session().Transponders().ColumnText("Name"), "Show");
+}
+
+TEST_F(SatEditTest, ARowGoneByTheReconnectLeavesTheFocusOnTheQueryRow) {
+  auto* grid = form_->findChild<grid::GridView*>(QStringLiteral("cxGrid1"));
+  auto& model = form_->GridModel();
+  grid->expandAll();
+  grid->setCurrentIndex(model.index(0, 1, model.index(1, 0)));  // Rai
+  // Another program drops Rai's satellite's transponders while the editor is open.
+  ASSERT_TRUE(RunEditor([&](app::TFSatEdit& editor) {
+    ExecSql(dir_.File("Vornalite.mdb"), "DELETE FROM Transponders WHERE SatID = 2");
+    SaveAndClose(editor);
+  }));
+  EXPECT_EQ(model.rowCount(), 1);
+  EXPECT_TRUE(grid->isExpanded(model.index(0, 0)));
+  EXPECT_EQ(model.QueryRow(grid->currentIndex()), form_->Session().Transponders().CurrentIndex());
+}
+
+}  // namespace
+}  // namespace vornalite::test

@@ -53,7 +53,8 @@ class GridEditingTest : public ::testing::Test {
         errors_.push_back(error.what());
       }
     });
-    view_.SetDeleteConfirmation([this] {
+    view_.SetDeleteConfirmation([this](std::size_t rows) {
+      deleted_asked_.push_back(rows);
       ++confirmations_;
       return confirm_answer_;
     });
@@ -101,6 +102,7 @@ class GridEditingTest : public ::testing::Test {
   grid::GridView view_;
   std::vector<std::string> errors_;
   int confirmations_ = 0;
+  std::vector<std::size_t> deleted_asked_;
   bool confirm_answer_ = false;
 };
 
@@ -328,6 +330,80 @@ TEST_F(GridEditingTest, AClickIntoACellOpensItsEditorAndPostsTheRowLeft) {
   EXPECT_EQ(Stored("Frequency")[0], "12000");
 }
 
+TEST_F(GridEditingTest, TabAndShiftTabInAnEditorMoveAlongTheRowsEditableCells) {
+  Focus(0, 0, colName);
+  Type("X");
+  const struct {
+    Qt::Key key;
+    Col lands_on;
+  } steps[] = {{Qt::Key_Tab, colFrequency},  {Qt::Key_Tab, colPol},
+               {Qt::Key_Tab, colSymbolrate}, {Qt::Key_Tab, colSymbolrate},
+               {Qt::Key_Backtab, colPol},    {Qt::Key_Backtab, colFrequency},
+               {Qt::Key_Backtab, colName},   {Qt::Key_Backtab, colName}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.lands_on);
+    Key(step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(view_.currentIndex(), Cell(0, 0, step.lands_on));
+    EXPECT_NE(Editor(), nullptr);
+  }
+  // Still the same row, not posted until it is left.
+  EXPECT_EQ(Query().RowState(), db::QueryState::qsEditing);
+  EXPECT_EQ(Stored("Name")[0], "ARD");
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Down);
+  session_.Save();
+  EXPECT_EQ(Stored("Name")[0], "X");
+}
+
+// The pixels of one colour in a part of the grid.
+int PixelsOf(QWidget& viewport, const QRect& part, QColor colour) {
+  const QImage image = viewport.grab(part).toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += image.pixelColor(x, y) == colour ? 1 : 0;
+  return count;
+}
+
+TEST_F(GridEditingTest, TheCurrentCellIsFramedUnderTheWindowsStyleSheet) {
+  view_.setStyleSheet(app::Office11GridStyle());
+  const QColor frame(0x00, 0x2D, 0x96);
+  Focus(0, 1, colFrequency);
+  QCoreApplication::processEvents();
+  QWidget& port = *view_.viewport();
+  EXPECT_GT(PixelsOf(port, view_.visualRect(Cell(0, 1, colFrequency)), frame), 0);
+  EXPECT_EQ(PixelsOf(port, view_.visualRect(Cell(0, 1, colName)), frame), 0);
+  Key(Qt::Key_Left);
+  QCoreApplication::processEvents();
+  EXPECT_GT(PixelsOf(port, view_.visualRect(Cell(0, 1, colName)), frame), 0);
+  EXPECT_EQ(PixelsOf(port, view_.visualRect(Cell(0, 1, colFrequency)), frame), 0);
+}
+
+TEST_F(GridEditingTest, AFilteredModelStaysConsistentWhileHiddenRowsGoAndNewRowsCome) {
+  // Only ZDF (query row 1) and TRT 1 (row 2) shown; the model checker
+  // watches every change.
+  model_->SetRowFilter([](std::size_t row) { return row == 1 || row == 2; });
+  view_.expandAll();
+  ASSERT_EQ(model_->ShownRows(), 2u);
+  EXPECT_EQ(Cell(0, 0, colName).data().toString(), "ZDF");
+  // A hidden row deleted through the query: the shown rows stay.
+  Query().MoveToRow(0);
+  Query().DeleteRow();
+  EXPECT_EQ(model_->ShownRows(), 2u);
+  EXPECT_EQ(Cell(0, 0, colName).data().toString(), "ZDF");
+  EXPECT_EQ(Cell(1, 0, colName).data().toString(), "TRT 1");
+  // A row inserted into the narrowed view shows until the filter changes.
+  Focus(1, 0, colName);
+  Key(Qt::Key_Insert);
+  Type("Q");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(model_->rowCount(model_->index(1, 0)), 2);
+  EXPECT_EQ(model_->ShownRows(), 3u);
+  model_->SetRowFilter({});
+  EXPECT_EQ(model_->ShownRows(), 4u);
+}
+
 // Four transponders in one group, so that a deletion has rows on both sides.
 class GridDeletionTest : public GridEditingTest {
  protected:
@@ -368,6 +444,71 @@ TEST_F(GridDeletionTest, TheFocusStaysOnTheRowThatTookTheDeletedRowsPlace) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "TRT"}));
 }
 
+TEST_F(GridDeletionTest, ShiftAndCtrlSelectRowsThatOneConfirmationDeletesTogether) {
+  view_.SetManyRowsSelectable(true);
+  confirm_answer_ = true;
+  // Four, then Shift+Down to Five; Ctrl+click adds Seven, Ctrl+click on a
+  // name cell selects without opening its editor.
+  Focus(0, 0, colName);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  const QRect seven = view_.visualRect(Cell(0, 3, colName));
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, Qt::ControlModifier, seven.center());
+  EXPECT_EQ(Editor(), nullptr);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(deleted_asked_, std::vector<std::size_t>{3});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Six", "TRT"}));
+  // The row that took the first deleted row's place.
+  EXPECT_EQ(FocusedName(), "Six");
+  EXPECT_EQ(model_->QueryRow(view_.currentIndex()), Query().CurrentIndex());
+  session_.Save();
+  EXPECT_EQ(Stored("Name"), (std::vector<std::string>{"Six", "TRT"}));
+}
+
+TEST_F(GridDeletionTest, AShiftRangeOverAGroupRowDeletesOnlyTransponders) {
+  view_.SetManyRowsSelectable(true);
+  confirm_answer_ = true;
+  Focus(0, 3, colName);                  // Seven
+  Key(Qt::Key_Down, Qt::ShiftModifier);  // the Türksat group row
+  Key(Qt::Key_Down, Qt::ShiftModifier);  // TRT
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(deleted_asked_, std::vector<std::size_t>{2});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Four", "Five", "Six"}));
+  EXPECT_EQ(model_->rowCount(), 1);  // the emptied group is gone, Astra's stays
+}
+
+TEST_F(GridDeletionTest, WithTheFocusOnAGroupRowDeleteTakesTheSelectedTransponders) {
+  view_.SetManyRowsSelectable(true);
+  confirm_answer_ = true;
+  Focus(0, 2, colName);                  // Six
+  Key(Qt::Key_Down, Qt::ShiftModifier);  // Seven
+  Key(Qt::Key_Down, Qt::ShiftModifier);  // the Türksat group row
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(deleted_asked_, std::vector<std::size_t>{2});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Four", "Five", "TRT"}));
+}
+
+TEST_F(GridDeletionTest, OneRefusedRowKeepsEverySelectedRow) {
+  ExecSql(Db(),
+          "CREATE TRIGGER keep_six BEFORE DELETE ON Transponders WHEN OLD.Name = 'Six' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  view_.SetManyRowsSelectable(true);
+  confirm_answer_ = true;
+  Focus(0, 0, colName);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Four", "Five", "Six", "Seven", "TRT"}));
+  EXPECT_EQ(model_->rowCount(model_->index(0, 0)), 4);
+  // Four and Five went before Six was refused: none of them may stay deleted
+  // in the pending transaction that the next save commits.
+  Focus(1, 0, colName);
+  Key(Qt::Key_Delete);
+  session_.Save();
+  EXPECT_EQ(Stored("Name"), (std::vector<std::string>{"Four", "Five", "Six", "Seven"}));
+}
+
 TEST_F(GridDeletionTest, EscOnANewRowGivesTheFocusBackToTheRowItWasInsertedBefore) {
   Focus(0, 1, colName);
   Key(Qt::Key_Insert);
@@ -381,7 +522,7 @@ TEST_F(GridDeletionTest, AFlatGridKeepsTheFocusInPlaceToo) {
   grid::QueryModel flat(session_.Satalites(), app::SatelliteGridColumns(), std::nullopt);
   grid::GridView view;
   view.SetQueryModel(&flat);
-  view.SetDeleteConfirmation([] { return true; });
+  view.SetDeleteConfirmation([](std::size_t) { return true; });
   view.show();
   view.setCurrentIndex(flat.index(0, 0));
   view.setFocus();
