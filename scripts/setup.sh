@@ -40,6 +40,16 @@ VORNALITE_PACKAGES=(
   qt6-base-dev
   qt6-qpa-plugins
   qt6-translations-l10n
+  # The Debian package: icons rendered from the SVG, manual pages from
+  # --help, the completion's helpers for its test, and the checks of
+  # scripts/package-check.sh (dpkg-shlibdeps comes with dpkg-dev).
+  librsvg2-bin
+  help2man
+  bash-completion
+  dpkg-dev
+  lintian
+  appstream
+  desktop-file-utils
   # The README's picture: scripts/screenshot.sh runs the window under Xvfb.
   xvfb
   xauth

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vornalite-tool COMMAND [OPTIONS]\n"
+    "       vornalite-tool --version\n"
     "Works on Vornalite.mdb in the current directory.\n"
     "\n"
     "commands:\n"
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
   if (all.empty() || all[0] == "--help" || all[0] == "-h") {
     (all.empty() ? std::cerr : std::cout) << kUsage;
     return all.empty() ? 2 : 0;
+  }
+  if (all[0] == "--version") {
+    std::cout << "vornalite-tool " VORNALITE_VERSION "\n";
+    return 0;
   }
   const std::vector<std::string> args(all.begin() + 1, all.end());
   try {

@@ -86,6 +86,26 @@ TEST(ToolTest, StreamWithoutADatabaseFailsClearlyAndCreatesNothing) {
   EXPECT_FALSE(probe.good());
 }
 
+// What the manual page is made of: the usage and the version, on standard
+// output, and success.
+TEST(ToolTest, HelpAndVersionGoToStandardOutput) {
+  TempDir dir;
+  const struct {
+    const char* args;
+    const char* first_line;
+  } cases[] = {
+      {"--help", "usage: vornalite-tool COMMAND [OPTIONS]\n"},
+      {"-h", "usage: vornalite-tool COMMAND [OPTIONS]\n"},
+      {"--version", "vornalite-tool " VORNALITE_VERSION "\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(dir.path(), c.args, false);
+    EXPECT_EQ(run.status, 0) << c.args;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.first_line) << c.args;
+  }
+  EXPECT_EQ(::access(dir.File("Vornalite.mdb").c_str(), F_OK), -1) << "nothing ran";
+}
+
 TEST(ToolTest, UnknownCommandsAndOptionsAreUsageErrors) {
   TempDir dir;
   for (const char* args : {"", "frobnicate", "stream --raw", "init --force"}) {
