@@ -13,9 +13,8 @@ build=$(cd "${1:?usage: package-check.sh BUILD_DIR}" && pwd)
 package=vornalite
 
 # The programs that answer --version and have a manual page made from their
-# --help. The loader joins them once it answers --help without a display.
-programs=(vornalite-tool)
-# programs+=(vornalite-loader)  # enabled once the loader answers --help
+# --help, both without a display.
+programs=(vornalite-tool vornalite-loader)
 
 fail() {
   echo "package-check: $*" >&2
