@@ -10,8 +10,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vornalite-tool COMMAND [OPTIONS]\n"
-    "       vornalite-tool --version\n"
+    "Usage: vornalite-tool COMMAND [OPTIONS]\n"
+    "   or: vornalite-tool --version\n"
+    "\n"
     "Works on Vornalite.mdb in the current directory.\n"
     "\n"
     "commands:\n"

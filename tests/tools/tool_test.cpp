@@ -94,8 +94,8 @@ TEST(ToolTest, HelpAndVersionGoToStandardOutput) {
     const char* args;
     const char* first_line;
   } cases[] = {
-      {"--help", "usage: vornalite-tool COMMAND [OPTIONS]\n"},
-      {"-h", "usage: vornalite-tool COMMAND [OPTIONS]\n"},
+      {"--help", "Usage: vornalite-tool COMMAND [OPTIONS]\n"},
+      {"-h", "Usage: vornalite-tool COMMAND [OPTIONS]\n"},
       {"--version", "vornalite-tool " VORNALITE_VERSION "\n"},
   };
   for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST(ToolTest, UnknownCommandsAndOptionsAreUsageErrors) {
   for (const char* args : {"", "frobnicate", "stream --raw", "init --force"}) {
     const ToolRun run = RunTool(dir.path(), args);
     EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.out.find("usage: vornalite-tool"), std::string::npos) << args;
+    EXPECT_NE(run.out.find("Usage: vornalite-tool"), std::string::npos) << args;
   }
 }
 
@@ -141,7 +141,7 @@ TEST(ToolTest, EveryCommandNamesAnOptionItDoesNotKnow) {
     const ToolRun run = RunTool(dir.path(), c.args);
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.message) << c.args;
-    EXPECT_NE(run.out.find("usage: vornalite-tool"), std::string::npos) << c.args;
+    EXPECT_NE(run.out.find("Usage: vornalite-tool"), std::string::npos) << c.args;
   }
   EXPECT_EQ(::access(dir.File("Vornalite.mdb").c_str(), F_OK), -1) << "nothing ran";
 }
