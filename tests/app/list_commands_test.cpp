@@ -16,10 +16,10 @@
 #include "db/db_connection.h"
 #include "db/db_query.h"
 #include "grid/query_model.h"
-#include "run_command.h"
 #include "scripted_dialogs.h"
 #include "support/channel_db.h"
 #include "support/files.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "window_parts.h"
 

@@ -15,11 +15,11 @@
 #include "app/main_form.h"
 #include "app/program_options.h"
 #include "db/db_query.h"
-#include "run_command.h"
 #include "scripted_dialogs.h"
 #include "settings/user_state.h"
 #include "support/channel_db.h"
 #include "support/files.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "window_parts.h"
 

@@ -14,7 +14,8 @@ struct CommandRun {
 };
 
 // Runs a shell command line, capturing its standard output (redirect
-// standard error in the line to see it too).
+// standard error in the line to see it too). Shared by the tests that start
+// the real programs.
 inline CommandRun RunCommand(const std::string& command) {
   CommandRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
