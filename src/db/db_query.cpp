@@ -441,23 +441,30 @@ void DbQuery::EditRow() {
   SetState(QueryState::qsEditing);
 }
 
+// A new row takes a free slot, or one after the last; only its slot number
+// moves into place among the rows.
+std::uint32_t DbQuery::TakeSlot() {
+  if (!free_slots_.empty()) {
+    const std::uint32_t slot = free_slots_.back();
+    free_slots_.pop_back();
+    return slot;
+  }
+  const auto slot = static_cast<std::uint32_t>(rowids_.size());
+  rowids_.push_back(0);
+  cells_.resize(cells_.size() + static_cast<std::size_t>(data_field_count_));
+  return slot;
+}
+
+std::span<Value> DbQuery::RowCells(std::size_t row) {
+  return {cells_.data() + RowStart(row), static_cast<std::size_t>(data_field_count_)};
+}
+
 void DbQuery::InsertRow() {
   RequireActive();
   SettlePendingChange();
   const std::size_t row = order_.empty() ? 0 : current_;
   Notify([this, row](DbQueryView& v) { v.RowAboutToBeInserted(*this, row); });
-  // A new row takes a free slot, or one after the last; only its slot number
-  // moves into place among the rows.
-  std::uint32_t slot;
-  if (!free_slots_.empty()) {
-    slot = free_slots_.back();
-    free_slots_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(rowids_.size());
-    rowids_.push_back(0);
-    cells_.resize(cells_.size() + static_cast<std::size_t>(data_field_count_));
-  }
-  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row), slot);
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row), TakeSlot());
   current_ = row;
   at_end_ = false;
   edit_cells_.assign(static_cast<std::size_t>(data_field_count_), Value());
@@ -514,10 +521,18 @@ void DbQuery::PostRow() {
                              static_cast<std::size_t>(data_field_count_));
 
   bool read_back = true;
+  std::optional<RowChange> change;
   if (state_ == QueryState::qsEditing) {
     if (std::find(edit_changed_.begin(), edit_changed_.end(), true) != edit_changed_.end()) {
       row_statements_->Update(engine, rowid, row, edit_cells_, edit_changed_);
       connection_->NoteRowChange();
+      if (AfterRowsChanged)
+        change = RowChange{RowChange::Kind::rcUpdated,
+                           row_statements_->Table(),
+                           rowid,
+                           current_,
+                           StoredRow{row_statements_->Columns(), {row.begin(), row.end()}},
+                           StoredRow{}};
     }
     // Where the engine stores exactly what was bound, the row is known
     // without asking it again.
@@ -525,6 +540,13 @@ void DbQuery::PostRow() {
   } else {
     rowid = row_statements_->Insert(engine, edit_cells_, edit_changed_);
     connection_->NoteRowChange();
+    if (AfterRowsChanged)
+      change = RowChange{RowChange::Kind::rcInserted,
+                         row_statements_->Table(),
+                         rowid,
+                         current_,
+                         StoredRow{},
+                         StoredRow{}};
   }
 
   rowids_[order_[current_]] = rowid;
@@ -538,6 +560,11 @@ void DbQuery::PostRow() {
   Changed();
   SetState(QueryState::qsBrowsing);
   Notify([this](DbQueryView& v) { v.RowDataChanged(*this, current_); });
+  if (change) {
+    if (change->kind == RowChange::Kind::rcUpdated)
+      change->after = StoredRow{row_statements_->Columns(), {row.begin(), row.end()}};
+    AfterRowsChanged(ChangeStep{std::move(*change)});
+  }
 }
 
 void DbQuery::CancelRow() {
@@ -587,12 +614,27 @@ void DbQuery::DeleteRow() {
   if (order_.empty())
     Fail(DbMessage::dmEmptyDataset, {});
 
-  row_statements_->Delete(connection_->GetEngine(), rowids_[order_[current_]],
-                          std::span<const Value>(cells_.data() + RowStart(current_),
-                                                 static_cast<std::size_t>(data_field_count_)));
+  std::optional<RowChange> change;
+  if (AfterRowsChanged)
+    change = DeletionOf(current_);
+  row_statements_->Delete(connection_->GetEngine(), rowids_[order_[current_]], RowCells(current_));
   connection_->NoteRowChange();
   RemoveCurrentRow();
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
+  if (change)
+    AfterRowsChanged(ChangeStep{std::move(*change)});
+}
+
+// The row whole as the file holds it, read before it goes: the query may
+// show only some of the table's columns, and an undo must lose none.
+RowChange DbQuery::DeletionOf(std::size_t row) {
+  const std::int64_t rowid = rowids_[order_[row]];
+  return RowChange{RowChange::Kind::rcDeleted,
+                   row_statements_->Table(),
+                   rowid,
+                   row,
+                   ReadStoredRow(connection_->GetEngine(), row_statements_->Table(), rowid),
+                   StoredRow{}};
 }
 
 void DbQuery::DeleteRows(std::vector<std::size_t> rows) {
@@ -621,12 +663,14 @@ void DbQuery::DeleteRows(std::vector<std::size_t> rows) {
   // Every deletion is written inside a level of its own first; the held rows
   // change only once all of them went through, so a refusal leaves both the
   // file and the rows as they were.
+  ChangeStep step;
   const int level = connection_->BeginTransaction();
   try {
-    for (const std::size_t row : rows)
-      row_statements_->Delete(connection_->GetEngine(), rowids_[order_[row]],
-                              std::span<const Value>(cells_.data() + RowStart(row),
-                                                     static_cast<std::size_t>(data_field_count_)));
+    for (const std::size_t row : rows) {
+      if (AfterRowsChanged)
+        step.push_back(DeletionOf(row));
+      row_statements_->Delete(connection_->GetEngine(), rowids_[order_[row]], RowCells(row));
+    }
     connection_->NoteRowChange();
     connection_->CommitTransaction();
   } catch (...) {
@@ -644,6 +688,55 @@ void DbQuery::DeleteRows(std::vector<std::size_t> rows) {
   }
   current_ = order_.empty() ? 0 : std::min(rows.front(), order_.size() - 1);
   at_end_ = order_.empty();
+  Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
+  if (!step.empty())
+    AfterRowsChanged(std::move(step));
+}
+
+void DbQuery::FollowRowChanged(std::int64_t rowid) {
+  RequireActive();
+  const std::optional<std::size_t> row = RowWithId(rowid);
+  if (!row || state_ != QueryState::qsBrowsing)
+    return;
+  const std::span<Value> cells = RowCells(*row);
+  const std::vector<Value> held(cells.begin(), cells.end());
+  row_statements_->ReadBack(connection_->GetEngine(), rowid, held, cells);
+  Changed();
+  current_ = *row;
+  at_end_ = false;
+  Notify([this, row](DbQueryView& v) { v.RowDataChanged(*this, *row); });
+  Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
+}
+
+void DbQuery::FollowRowAdded(std::size_t position, std::int64_t rowid) {
+  RequireActive();
+  if (state_ != QueryState::qsBrowsing || rowid == 0 || RowWithId(rowid))
+    return;
+  const std::size_t row = std::min(position, order_.size());
+  // The cells are read before the views hear of the row, so that it shows
+  // at once in the group its values say.
+  const std::uint32_t slot = TakeSlot();
+  rowids_[slot] = rowid;
+  const auto width = static_cast<std::size_t>(data_field_count_);
+  const std::span<Value> cells(cells_.data() + std::size_t{slot} * width, width);
+  const std::vector<Value> nothing(cells.size());
+  row_statements_->ReadBack(connection_->GetEngine(), rowid, nothing, cells);
+  Notify([this, row](DbQueryView& v) { v.RowAboutToBeInserted(*this, row); });
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row), slot);
+  current_ = row;
+  at_end_ = false;
+  Changed();
+  Notify([this, row](DbQueryView& v) { v.RowInserted(*this, row); });
+  Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
+}
+
+void DbQuery::FollowRowRemoved(std::int64_t rowid) {
+  RequireActive();
+  const std::optional<std::size_t> row = RowWithId(rowid);
+  if (!row || state_ != QueryState::qsBrowsing)
+    return;
+  current_ = *row;
+  RemoveCurrentRow();
   Notify([this](DbQueryView& v) { v.CurrentRowMoved(*this); });
 }
 

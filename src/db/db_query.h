@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "db/field.h"
+#include "db/row_change.h"
 #include "db/value.h"
 
 namespace vornalite::db {
@@ -96,6 +98,19 @@ class DbQuery {
   // Makes a held row current, finishing a pending change first as NextRow does.
   void MoveToRow(std::size_t row);
 
+  // Told of every row change the query wrote once the engine has it (a
+  // refused one is not told), with what takes it back: the undo history.
+  // Reading a deleted row whole costs one more read, so only while set.
+  std::function<void(ChangeStep)> AfterRowsChanged;
+
+  // The engine changed a row behind the query (an undo or a redo): the held
+  // rows follow, as if the query had made the change, and the changed row
+  // becomes current. Only while browsing; each does nothing when the row it
+  // names is not held (or, for FollowRowAdded, is held already).
+  void FollowRowChanged(std::int64_t rowid);
+  void FollowRowAdded(std::size_t position, std::int64_t rowid);
+  void FollowRowRemoved(std::int64_t rowid);
+
   // The result column of the first held row whose key column equals key, or
   // NULL when none does or the query is inactive. Does not move the current row.
   Value Lookup(std::string_view key_field, const Value& key, std::string_view result_field) const;
@@ -119,6 +134,9 @@ class DbQuery {
   std::size_t RowStart(std::size_t row) const;
   std::size_t CellIndex(std::size_t row, int field_index) const;
   void DropRows() noexcept;
+  std::uint32_t TakeSlot();
+  std::span<Value> RowCells(std::size_t row);
+  RowChange DeletionOf(std::size_t row);
   void RemoveCurrentRow();
   void Changed() { lookup_index_valid_ = false; }
 

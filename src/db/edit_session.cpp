@@ -1,10 +1,39 @@
 #include "db/edit_session.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/error.h"
 #include "db/messages.h"
 #include "db/tables.h"
 
 namespace vornalite::db {
+namespace {
+
+constexpr const char* kTransponderTable = "Transponders";
+// The tables an import writes to.
+constexpr std::array<const char*, 2> kListTables = {"Satalites", kTransponderTable};
+
+// A step of more rows than this is shown by reading the list again: one
+// read is quicker than that many rows put in place one by one.
+constexpr std::size_t kRowsFollowedOneByOne = 200;
+
+std::int64_t LastRowid(Engine& engine, const char* table) {
+  Statement last = engine.Prepare("select max(rowid) from " + QuoteIdentifier(table));
+  return last.Step() ? last.ColumnInt64(0) : 0;
+}
+
+// The rows an import added: the engine gives a new row the next id after
+// the highest, so they are the rows above the highest id before it.
+void AddNewRows(Engine& engine, const char* table, std::int64_t last, ChangeStep& step) {
+  Statement added = engine.Prepare("select rowid from " + QuoteIdentifier(table) +
+                                   " where rowid > ? order by rowid");
+  added.Bind(1, Value(last));
+  while (added.Step())
+    step.push_back(RowChange{RowChange::Kind::rcInserted, table, added.ColumnInt64(0), 0, {}, {}});
+}
+
+}  // namespace
 
 EditSession::EditSession()
     : satellites_(MakeSatelliteQuery(connection_)),
@@ -16,9 +45,11 @@ EditSession::EditSession()
     if (!connection_.TransactionPending())
       connection_.BeginTransaction();
   };
+  transponders_->AfterRowsChanged = [this](ChangeStep step) { Record(std::move(step)); };
 }
 
 void EditSession::Open() {
+  ForgetHistory();
   connection_.ConnectDatabase();
   satellites_->ActivateQuery();
   transponders_->ActivateQuery();
@@ -26,14 +57,17 @@ void EditSession::Open() {
 
 void EditSession::Save() {
   connection_.CommitTransaction();
+  ForgetHistory();
   connection_.BeginTransaction();
 }
 
 void EditSession::DiscardEdits() {
   connection_.RollbackTransaction();
+  ForgetHistory();
 }
 
 void EditSession::Reconnect() {
+  ForgetHistory();
   connection_.DisconnectDatabase();
   connection_.ConnectDatabase();
   transponders_->DeactivateQuery();
@@ -54,12 +88,118 @@ void EditSession::WritePending(const std::function<bool(Engine&)>& write) {
   if (!TransactionPending())
     throw Error("no channel list is open");
   PostEditedRow();
-  if (!write(connection_.GetEngine()))
+  Engine& engine = connection_.GetEngine();
+  std::array<std::int64_t, kListTables.size()> last{};
+  for (std::size_t t = 0; t < kListTables.size(); ++t)
+    last[t] = LastRowid(engine, kListTables[t]);
+  if (!write(engine))
     return;
   connection_.NoteRowChange();
+  ChangeStep step;
+  for (std::size_t t = 0; t < kListTables.size(); ++t)
+    AddNewRows(engine, kListTables[t], last[t], step);
+  Record(std::move(step));
+  ReadAgain();
+}
+
+void EditSession::ReadAgain() {
   satellites_->DeactivateQuery();
   transponders_->DeactivateQuery();
   transponders_->ActivateQuery();
+}
+
+void EditSession::Record(ChangeStep step) {
+  if (step.empty())
+    return;
+  undo_.push_back(std::move(step));
+  redo_.clear();
+  if (HistoryChanged)
+    HistoryChanged();
+}
+
+void EditSession::ForgetHistory() {
+  const bool had = !undo_.empty() || !redo_.empty();
+  undo_.clear();
+  redo_.clear();
+  if (had && HistoryChanged)
+    HistoryChanged();
+}
+
+bool EditSession::CanUndo() const {
+  const QueryState state = transponders_->RowState();
+  const bool editing = state == QueryState::qsEditing || state == QueryState::qsInserting;
+  return !undo_.empty() || (editing && transponders_->Modified());
+}
+
+bool EditSession::CanRedo() const {
+  return !redo_.empty();
+}
+
+void EditSession::Undo() {
+  const QueryState state = transponders_->RowState();
+  if (state == QueryState::qsEditing || state == QueryState::qsInserting) {
+    const bool changed = transponders_->Modified();
+    transponders_->CancelRow();
+    if (changed) {
+      if (HistoryChanged)
+        HistoryChanged();
+      return;
+    }
+  }
+  if (undo_.empty() || !TransactionPending())
+    return;
+  UndoChangeStep(connection_.GetEngine(), undo_.back());
+  connection_.NoteRowChange();
+  redo_.push_back(std::move(undo_.back()));
+  undo_.pop_back();
+  if (HistoryChanged)
+    HistoryChanged();
+  Follow(redo_.back(), true);
+}
+
+void EditSession::Redo() {
+  PostEditedRow();
+  if (redo_.empty() || !TransactionPending())
+    return;
+  RedoChangeStep(connection_.GetEngine(), redo_.back());
+  connection_.NoteRowChange();
+  undo_.push_back(std::move(redo_.back()));
+  redo_.pop_back();
+  if (HistoryChanged)
+    HistoryChanged();
+  Follow(undo_.back(), false);
+}
+
+void EditSession::Follow(const ChangeStep& step, bool undone) {
+  const bool few = step.size() <= kRowsFollowedOneByOne &&
+                   std::all_of(step.begin(), step.end(), [](const RowChange& change) {
+                     return change.table == kTransponderTable;
+                   });
+  if (!few) {
+    ReadAgain();
+    return;
+  }
+  // The positions of a multi-row deletion count the rows before any of
+  // them went, so the rows come back in that order, each to its place.
+  std::vector<const RowChange*> added;
+  for (const RowChange& change : step) {
+    const bool adds = undone ? change.kind == RowChange::Kind::rcDeleted
+                             : change.kind == RowChange::Kind::rcInserted;
+    const bool removes = undone ? change.kind == RowChange::Kind::rcInserted
+                                : change.kind == RowChange::Kind::rcDeleted;
+    if (adds)
+      added.push_back(&change);
+    else if (removes)
+      transponders_->FollowRowRemoved(change.rowid);
+    else
+      transponders_->FollowRowChanged(change.rowid);
+  }
+  std::sort(added.begin(), added.end(),
+            [](const RowChange* a, const RowChange* b) { return a->position < b->position; });
+  for (const RowChange* change : added)
+    transponders_->FollowRowAdded(change->position, change->rowid);
+  if (const auto first = transponders_->RowWithId(step.front().rowid))
+    transponders_->MoveToRow(*first);
 }
 
 std::string EditSession::ReadOnlyNotice() const {

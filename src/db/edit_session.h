@@ -3,9 +3,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/db_connection.h"
 #include "db/db_query.h"
+#include "db/row_change.h"
 
 namespace vornalite::db {
 
@@ -62,6 +64,20 @@ class EditSession {
   // commit only that inner level. Throws when no transaction is pending.
   void WritePending(const std::function<bool(Engine&)>& write);
 
+  // Undo of the posted changes since the last save, newest first: each
+  // posted row, each deletion of one or more rows and each import. Save,
+  // Reconnect, DiscardEdits and Open forget them. An undo or redo is written
+  // inside the pending transaction like any edit and keeps every row's id; a
+  // refused one changes nothing and stays where it was in the history.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // A changed row still being edited goes back first, by dropping its
+  // change; an untouched one is left as a move would leave it.
+  void Undo();
+  void Redo();
+  // Runs whenever CanUndo or CanRedo may have changed.
+  std::function<void()> HistoryChanged;
+
   bool TransactionPending() const { return connection_.TransactionPending(); }
   // Whether a row was posted or deleted since the last save.
   bool ChangesPosted() const { return connection_.ChangesPosted(); }
@@ -79,9 +95,18 @@ class EditSession {
   bool HasUnsavedEdits() const;
 
  private:
+  void Record(ChangeStep step);
+  void ForgetHistory();
+  // Shows a step just taken back or made again: row by row where it touched
+  // a few transponders only, else by reading both queries again.
+  void Follow(const ChangeStep& step, bool undone);
+  void ReadAgain();
+
   DbConnection connection_;
   std::unique_ptr<DbQuery> satellites_;
   std::unique_ptr<DbQuery> transponders_;
+  std::vector<ChangeStep> undo_;
+  std::vector<ChangeStep> redo_;
 };
 
 }  // namespace vornalite::db

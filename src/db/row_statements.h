@@ -22,6 +22,9 @@ class RowStatements {
   RowStatements() = default;
   RowStatements(std::string table, std::vector<std::string> columns);
 
+  const std::string& Table() const { return table_; }
+  const std::vector<std::string>& Columns() const { return columns_; }
+
   // Fails with the engine's "row cannot be located" text when the row is
   // gone or holds other values than before.
   void Update(Engine& engine, std::int64_t rowid, std::span<const Value> before,
