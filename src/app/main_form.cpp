@@ -27,6 +27,7 @@
 #include "app/sat_edit_form.h"
 #include "app/send_check_window.h"
 #include "app/transponder_grid.h"
+#include "app/undo_commands.h"
 #include "app/window_placement.h"
 #include "core/error.h"
 #include "grid/grid_view.h"
@@ -91,6 +92,11 @@ TForm1::TForm1(QWidget* parent, StartList start) : QMainWindow(parent) {
   ConfigureDataGrid(*cxGrid1_);
   cxGrid1_->SetManyRowsSelectable(true);
   cxGrid1_->SetQueryModel(grid_model_.get());
+  // A typed change not yet posted can be taken back too.
+  connect(grid_model_.get(), &QAbstractItemModel::dataChanged, undo_commands_,
+          &UndoCommands::Refresh);
+  connect(grid_model_.get(), &grid::QueryModel::QueryRowMoved, undo_commands_,
+          &UndoCommands::Refresh);
   find_bar_ = new FindBar(*cxGrid1_, client);
   layout->addWidget(find_bar_);
   layout->addWidget(cxGrid1_, 1);
@@ -147,6 +153,8 @@ TForm1::~TForm1() {
   // The view outlives the model (Qt deletes child widgets after the members),
   // so it lets go of the model while both still exist.
   cxGrid1_->SetQueryModel(nullptr);
+  // The menu (a child widget) goes after the session.
+  session_.HistoryChanged = nullptr;
 }
 
 void TForm1::ConfigureComPort() {
@@ -174,6 +182,7 @@ void TForm1::BuildMenu() {
   EditSatNames1_->setObjectName(QStringLiteral("EditSatNames1"));
   connect(EditSatNames1_, &QAction::triggered, this,
           [this] { RunHandler([this] { EditSatNames1Click(); }); });
+  undo_commands_ = new UndoCommands(*MainMenu1_, session_, [this] { return cxGrid1_; });
   QMenu* view = AddGroupMenu(*MainMenu1_, [this] { return cxGrid1_; });
   QAction* find = view->addAction(QStringLiteral("Bul"));
   find->setObjectName(QStringLiteral("Find1"));
@@ -268,6 +277,8 @@ void TForm1::SetSending(bool sending) {
   cxGrid1_->setEnabled(!sending);
   File1_->setEnabled(!sending);
   File1_->menuAction()->setEnabled(!sending);
+  undo_commands_->Menu()->setEnabled(!sending);
+  undo_commands_->Menu()->menuAction()->setEnabled(!sending);
   btnCancel_->setVisible(sending);
   cancel_key_->setEnabled(sending);
   if (!sending)

@@ -28,6 +28,7 @@ namespace vornalite::app {
 class ChannelSend;
 class PortList;
 class ListCommands;
+class UndoCommands;
 
 // Whether the window opens the list of its working folder as it starts;
 // slNone leaves it empty without a word, for a first start in a folder that
@@ -52,6 +53,7 @@ class TForm1 : public QMainWindow {
   // Whether "Gönder" is still sending, unit by unit from the event loop.
   bool Sending() const;
   ListCommands& Lists() { return *list_commands_; }
+  UndoCommands& Undo() { return *undo_commands_; }
 
   // The event handlers; each throws on failure, and whoever raised the event
   // hands the failure to the general error display. FormClose keeps the
@@ -100,6 +102,7 @@ class TForm1 : public QMainWindow {
   QShortcut* cancel_key_ = nullptr;
   std::unique_ptr<ProgressBarIndicator> progress_;
   std::unique_ptr<ListCommands> list_commands_;
+  UndoCommands* undo_commands_ = nullptr;
 
   // Every close request asks anew, also while earlier questions are still
   // open; the first Yes among them closes the window and takes the others

@@ -135,7 +135,7 @@ bool EditSession::CanRedo() const {
   return !redo_.empty();
 }
 
-void EditSession::Undo() {
+bool EditSession::Undo() {
   const QueryState state = transponders_->RowState();
   if (state == QueryState::qsEditing || state == QueryState::qsInserting) {
     const bool changed = transponders_->Modified();
@@ -143,41 +143,41 @@ void EditSession::Undo() {
     if (changed) {
       if (HistoryChanged)
         HistoryChanged();
-      return;
+      return false;
     }
   }
   if (undo_.empty() || !TransactionPending())
-    return;
+    return false;
   UndoChangeStep(connection_.GetEngine(), undo_.back());
   connection_.NoteRowChange();
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
   if (HistoryChanged)
     HistoryChanged();
-  Follow(redo_.back(), true);
+  return Follow(redo_.back(), true);
 }
 
-void EditSession::Redo() {
+bool EditSession::Redo() {
   PostEditedRow();
   if (redo_.empty() || !TransactionPending())
-    return;
+    return false;
   RedoChangeStep(connection_.GetEngine(), redo_.back());
   connection_.NoteRowChange();
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
   if (HistoryChanged)
     HistoryChanged();
-  Follow(undo_.back(), false);
+  return Follow(undo_.back(), false);
 }
 
-void EditSession::Follow(const ChangeStep& step, bool undone) {
+bool EditSession::Follow(const ChangeStep& step, bool undone) {
   const bool few = step.size() <= kRowsFollowedOneByOne &&
                    std::all_of(step.begin(), step.end(), [](const RowChange& change) {
                      return change.table == kTransponderTable;
                    });
   if (!few) {
     ReadAgain();
-    return;
+    return true;
   }
   // The positions of a multi-row deletion count the rows before any of
   // them went, so the rows come back in that order, each to its place.
@@ -200,6 +200,7 @@ void EditSession::Follow(const ChangeStep& step, bool undone) {
     transponders_->FollowRowAdded(change->position, change->rowid);
   if (const auto first = transponders_->RowWithId(step.front().rowid))
     transponders_->MoveToRow(*first);
+  return false;
 }
 
 std::string EditSession::ReadOnlyNotice() const {

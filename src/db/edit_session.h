@@ -72,9 +72,12 @@ class EditSession {
   bool CanUndo() const;
   bool CanRedo() const;
   // A changed row still being edited goes back first, by dropping its
-  // change; an untouched one is left as a move would leave it.
-  void Undo();
-  void Redo();
+  // change; an untouched one is left as a move would leave it. The rows
+  // concerned follow one by one, the first of them current; a step of many
+  // rows or of satellites (an import) reads both queries anew instead, and
+  // then true is returned: the views start again from the first row.
+  bool Undo();
+  bool Redo();
   // Runs whenever CanUndo or CanRedo may have changed.
   std::function<void()> HistoryChanged;
 
@@ -99,7 +102,7 @@ class EditSession {
   void ForgetHistory();
   // Shows a step just taken back or made again: row by row where it touched
   // a few transponders only, else by reading both queries again.
-  void Follow(const ChangeStep& step, bool undone);
+  bool Follow(const ChangeStep& step, bool undone);
   void ReadAgain();
 
   DbConnection connection_;

@@ -316,6 +316,16 @@ void GridView::CommitOpenEditor() {
   commitData(editor);
 }
 
+bool GridView::DropOpenEditor() {
+  if (model_ == nullptr || state() != QAbstractItemView::EditingState)
+    return false;
+  QWidget* editor = indexWidget(currentIndex());
+  if (editor == nullptr)
+    return false;
+  closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  return true;
+}
+
 bool GridView::EditorRefusesToClose() const {
   if (state() != QAbstractItemView::EditingState)
     return false;

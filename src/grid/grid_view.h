@@ -56,6 +56,9 @@ class GridView : public QTreeView {
   // still sees what was typed. The editor stays open. Throws when the column
   // refuses the value.
   void CommitOpenEditor();
+  // Closes an open cell editor without taking its value, as Esc in it does;
+  // returns whether one was open.
+  bool DropOpenEditor();
 
   // Puts the focus mark on the query's current row, or on its group row while
   // that group is collapsed.

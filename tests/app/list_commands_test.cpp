@@ -187,6 +187,46 @@ TEST_F(ListCommandsTest, AnImportSavedWithKaydetHoldsExactlyWhatTheToolStores) {
       << report;
 }
 
+TEST_F(ListCommandsTest, AnImportIsTakenBackWithItsSatellitesAndMadeAgainAsTheToolStoresIt) {
+  TempDir tool_copy;
+  WriteFileBytes(tool_copy.File("Vornalite.mdb"), ReadFileBytes(list_.File("Vornalite.mdb")));
+  const std::vector<std::string> original = AllRows(list_.File("Vornalite.mdb"));
+  auto* undo = NamedChild<QAction>(*form_, "Undo1");
+  auto* redo = NamedChild<QAction>(*form_, "Redo1");
+
+  dialogs_.PickFiles({kAstra, kHotbird});
+  Trigger("Import1");
+  ASSERT_EQ(dialogs_.Boxes("report").size(), 1u);
+  const int imported_rows = form_->Session().Transponders().RowCount();
+  ASSERT_TRUE(undo->isEnabled());
+
+  undo->trigger();
+  EXPECT_EQ(form_->Session().Transponders().RowCount(), 1);
+  EXPECT_EQ(form_->Session().Satalites().RowCount(), 1) << "the satellites it added go too";
+  EXPECT_EQ(form_->GridModel().rowCount(), 1);
+  EXPECT_EQ(form_->Session().Connection().TransactionLevel(), 1);
+  ASSERT_TRUE(redo->isEnabled());
+  ClickButton(*form_, "btnSave");
+  EXPECT_EQ(AllRows(list_.File("Vornalite.mdb")), original);
+
+  // Saved in between, so the history is gone; imported once more, taken
+  // back and made again: the file holds what the tool stores.
+  EXPECT_FALSE(redo->isEnabled());
+  dialogs_.PickFiles({kAstra, kHotbird});
+  Trigger("Import1");
+  undo->trigger();
+  redo->trigger();
+  EXPECT_EQ(form_->Session().Transponders().RowCount(), imported_rows);
+  EXPECT_EQ(form_->Session().Satalites().RowCount(), 3);
+  ClickButton(*form_, "btnSave");
+  ASSERT_EQ(dialogs_.Boxes("error").size(), 0u) << dialogs_.Boxes("error")[0].text.toStdString();
+  form_.reset();
+  const CommandRun tool =
+      RunTool(tool_copy.path(), "import " + kAstra.toStdString() + " " + kHotbird.toStdString());
+  ASSERT_EQ(tool.status, 0) << tool.out;
+  EXPECT_EQ(AllRows(list_.File("Vornalite.mdb")), AllRows(tool_copy.File("Vornalite.mdb")));
+}
+
 TEST_F(ListCommandsTest, AnImportClosedWithoutSavingLeavesTheFileAsItWas) {
   const std::string before = ReadFileBytes(list_.File("Vornalite.mdb"));
   dialogs_.PickFiles({kAstra, kHotbird});

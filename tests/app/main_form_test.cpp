@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -407,6 +408,99 @@ TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
   Child<QComboBox>("cmbComports")->setFocus();
   EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
   EXPECT_EQ(form_->Session().Transponders().RowState(), db::QueryState::qsBrowsing);
+}
+
+// The names column and the rows of the first group (Türksat), as shown.
+std::vector<QString> GroupNames(grid::QueryModel& model, int group) {
+  std::vector<QString> names;
+  for (int row = 0; row < model.rowCount(model.index(group, 0)); ++row)
+    names.push_back(model.index(row, 1, model.index(group, 0)).data().toString());
+  return names;
+}
+
+TEST_F(MainFormGridTest, CtrlZTakesBackAMultiRowDeleteIntoItsClosedGroupAndCtrlYDoesItAgain) {
+  auto& model = form_->GridModel();
+  auto& query = form_->Session().Transponders();
+  auto* undo = Child<QAction>("Undo1");
+  auto* redo = Child<QAction>("Redo1");
+  const QList<QAction*> menus = Child<QMenuBar>("MainMenu1")->actions();
+  ASSERT_EQ(menus.size(), 3);
+  EXPECT_EQ(menus[1]->text(), QString::fromUtf8("Düzen"));
+  EXPECT_EQ(menus[2]->text(), QString::fromUtf8("Görünüm"));
+  EXPECT_EQ(undo->text(), "Geri Al");
+  EXPECT_EQ(redo->text(), "Yinele");
+  EXPECT_FALSE(undo->isEnabled());
+
+  const std::int64_t trt = query.RowIdOf(0);
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  dialogs_.Answer(true);
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(query.HeldRows(), 1u);
+  EXPECT_TRUE(undo->isEnabled());
+  grid_->collapseAll();
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(GroupNames(model, 0), (std::vector<QString>{"TRT", QString::fromUtf8("Şov TV")}));
+  EXPECT_EQ(query.RowIdOf(0), trt) << "back under its own row id";
+  EXPECT_TRUE(grid_->isExpanded(model.index(0, 0))) << "the row taken back is in sight";
+  EXPECT_EQ(model.QueryRow(grid_->currentIndex()), std::optional<std::size_t>(0));
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(query.HeldRows(), 1u);
+  EXPECT_EQ(model.rowCount(), 1);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(query.HeldRows(), 3u);
+  // "Kaydet" keeps the list as it now is and ends the history.
+  Click("btnSave");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(Stored("SELECT count(*) FROM Transponders"), std::vector<std::string>{"3"});
+}
+
+TEST_F(MainFormGridTest, CtrlZInAnOpenEditorTakesBackTypingOnlyThenTheRowsOneByOne) {
+  auto& model = form_->GridModel();
+  auto& query = form_->Session().Transponders();
+  const int frequency = query.FieldIndex("Frequency");
+  // A posted edit of Rai, then a new row in Türksat's group.
+  grid_->setCurrentIndex(model.index(0, 2, model.index(1, 0)));
+  QTest::keyClicks(grid_, "1");
+  QTest::keyClicks(QApplication::focusWidget(), "2000");
+  Key(Qt::Key_Return);
+  grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));  // posts Rai
+  ASSERT_EQ(query.CellValue(2, frequency).ToText(), "12000");
+  Key(Qt::Key_Insert);
+  QTest::keyClicks(grid_, "Y");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);  // posts the new row
+  ASSERT_EQ(query.HeldRows(), 4u);
+  ASSERT_EQ(query.RowState(), db::QueryState::qsBrowsing);
+
+  // Typing in an open editor: Ctrl+Z is the editor's, the rows stay.
+  grid_->setCurrentIndex(model.index(0, 1, model.index(1, 0)));  // Rai's name
+  QTest::keyClicks(grid_, "X");
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  QTest::keyClicks(editor, "yz");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), editor) << "the editor stays open";
+  EXPECT_NE(qobject_cast<QLineEdit*>(editor)->text(), "Xyz");
+  EXPECT_EQ(query.HeldRows(), 4u);
+  EXPECT_EQ(query.CellValue(3, frequency).ToText(), "12000");
+  Key(Qt::Key_Escape);  // closes the editor
+  Key(Qt::Key_Escape);  // drops the row's change
+
+  // Then the posted changes, newest first.
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(query.HeldRows(), 3u);
+  EXPECT_EQ(GroupNames(model, 0), (std::vector<QString>{"TRT", QString::fromUtf8("Şov TV")}));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(model.index(0, 2, model.index(1, 0)).data().toString(), "10992");
+  EXPECT_EQ(model.QueryRow(grid_->currentIndex()), std::optional<std::size_t>(2));
+  EXPECT_FALSE(Child<QAction>("Undo1")->isEnabled());
 }
 
 }  // namespace
