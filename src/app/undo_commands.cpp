@@ -1,6 +1,7 @@
 #include "app/undo_commands.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,10 @@ void ShowCurrentRow(grid::GridView& grid) {
   if (row.parent().isValid())
     grid.expand(row.parent());
   grid.FollowQuery();
+  // Rows selected before stay no longer selected: a Delete now takes only
+  // what the user sees marked.
+  grid.selectionModel()->select(grid.currentIndex(),
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   grid.scrollTo(grid.currentIndex());
 }
 

@@ -446,6 +446,8 @@ TEST_F(MainFormGridTest, CtrlZTakesBackAMultiRowDeleteIntoItsClosedGroupAndCtrlY
   EXPECT_EQ(query.RowIdOf(0), trt) << "back under its own row id";
   EXPECT_TRUE(grid_->isExpanded(model.index(0, 0))) << "the row taken back is in sight";
   EXPECT_EQ(model.QueryRow(grid_->currentIndex()), std::optional<std::size_t>(0));
+  EXPECT_EQ(grid_->selectionModel()->selectedRows().size(), 1)
+      << "the row that took the deleted rows' place is no longer selected";
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_TRUE(redo->isEnabled());
 
