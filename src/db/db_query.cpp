@@ -554,17 +554,16 @@ void DbQuery::PostRow() {
     row_statements_->ReadBack(engine, rowid, edit_cells_, row);
   else
     std::move(edit_cells_.begin(), edit_cells_.end(), row.begin());
+  if (change && change->kind == RowChange::Kind::rcUpdated)
+    change->after = StoredRow{row_statements_->Columns(), {row.begin(), row.end()}};
   edit_cells_.clear();
   edit_changed_.clear();
   modified_ = false;
   Changed();
   SetState(QueryState::qsBrowsing);
   Notify([this](DbQueryView& v) { v.RowDataChanged(*this, current_); });
-  if (change) {
-    if (change->kind == RowChange::Kind::rcUpdated)
-      change->after = StoredRow{row_statements_->Columns(), {row.begin(), row.end()}};
+  if (change)
     AfterRowsChanged(ChangeStep{std::move(*change)});
-  }
 }
 
 void DbQuery::CancelRow() {
