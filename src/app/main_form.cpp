@@ -277,8 +277,7 @@ void TForm1::SetSending(bool sending) {
   cxGrid1_->setEnabled(!sending);
   File1_->setEnabled(!sending);
   File1_->menuAction()->setEnabled(!sending);
-  undo_commands_->Menu()->setEnabled(!sending);
-  undo_commands_->Menu()->menuAction()->setEnabled(!sending);
+  undo_commands_->SetLocked(sending);
   btnCancel_->setVisible(sending);
   cancel_key_->setEnabled(sending);
   if (!sending)

@@ -55,8 +55,14 @@ UndoCommands::UndoCommands(QMenuBar& bar, db::EditSession& session,
 }
 
 void UndoCommands::Refresh() {
-  undo_->setEnabled(session_.CanUndo());
-  redo_->setEnabled(session_.CanRedo());
+  undo_->setEnabled(!locked_ && session_.CanUndo());
+  redo_->setEnabled(!locked_ && session_.CanRedo());
+}
+
+void UndoCommands::SetLocked(bool locked) {
+  locked_ = locked;
+  menu_->menuAction()->setEnabled(!locked);
+  Refresh();
 }
 
 void UndoCommands::Step(bool undo) {

@@ -33,6 +33,9 @@ class UndoCommands : public QObject {
   // again; the session tells of its history itself, the grid's edits of a
   // row not yet posted are for the window to pass on.
   void Refresh();
+  // While the list is being sent nothing may change it: both items stay off,
+  // keys included, until unlocked.
+  void SetLocked(bool locked);
 
  private:
   void Step(bool undo);
@@ -42,6 +45,7 @@ class UndoCommands : public QObject {
   QMenu* menu_ = nullptr;
   QAction* undo_ = nullptr;
   QAction* redo_ = nullptr;
+  bool locked_ = false;
 };
 
 }  // namespace vornalite::app

@@ -3,6 +3,7 @@
 // complete send leaves beside the list.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -178,6 +179,25 @@ INSTANTIATE_TEST_SUITE_P(ButtonAndKey, CancelTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "Iptal" : "Esc";
                          });
+
+TEST_F(MainFormSendTest, CtrlZChangesNothingWhileTheListGoesOut) {
+  db::DbQuery& rows = form_->Session().Transponders();
+  rows.EditRow();
+  rows.SetColumn("Frequency", 12000);
+  rows.PostRow();
+  auto* undo = NamedChild<QAction>(*form_, "Undo1");
+  ASSERT_TRUE(undo->isEnabled());
+
+  ClickButton(*form_, "btnSend");
+  ASSERT_TRUE(form_->Sending());
+  EXPECT_FALSE(undo->isEnabled());
+  QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier);
+  undo->trigger();
+  EXPECT_EQ(rows.CellValue(0, rows.FieldIndex("Frequency")).ToText(), "12000");
+  ASSERT_TRUE(WaitUntilSent());
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(rows.CellValue(0, rows.FieldIndex("Frequency")).ToText(), "12000");
+}
 
 TEST_F(MainFormSendTest, ClosingDuringASendAsksNoKeepsSendingYesStopsAndCloses) {
   ClickButton(*form_, "btnSend");
