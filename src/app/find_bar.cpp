@@ -5,7 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "app/error_display.h"
 #include "db/db_query.h"
@@ -17,16 +21,49 @@ namespace {
 // Frequencies are in MHz; a typed frequency off by a few still finds it.
 constexpr std::int64_t kFrequencySlack = 3;
 
+// The find text, worked out once for all the rows it is matched against:
+// the find bar runs it over every transponder at each keystroke.
+class FindText {
+ public:
+  explicit FindText(const QString& text) : text_(text), utf8_(text.toUtf8()) {
+    wanted_ = text.trimmed().toLongLong(&number_);
+  }
+
+  bool InSatellite(const QString& satellite) const {
+    return satellite.contains(text_, Qt::CaseInsensitive);
+  }
+
+  bool InRow(const QString& name, std::int64_t frequency) const {
+    if (name.contains(text_, Qt::CaseInsensitive))
+      return true;
+    // The digits are ASCII, so the text's UTF-8 bytes are found among them
+    // exactly where the text itself would be.
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), frequency).ptr;
+    const std::string_view written(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    if (written.find(std::string_view(utf8_.constData(), static_cast<std::size_t>(utf8_.size()))) !=
+        std::string_view::npos)
+      return true;
+    return number_ && std::llabs(frequency - wanted_) <= kFrequencySlack;
+  }
+
+ private:
+  QString text_;
+  QByteArray utf8_;
+  bool number_ = false;
+  qlonglong wanted_ = 0;
+};
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 bool TransponderMatches(const QString& text, const QString& name, std::int64_t frequency,
                         const QString& satellite) {
-  if (name.contains(text, Qt::CaseInsensitive) || satellite.contains(text, Qt::CaseInsensitive) ||
-      QString::number(frequency).contains(text))
-    return true;
-  bool number = false;
-  const qlonglong wanted = text.trimmed().toLongLong(&number);
-  return number && std::llabs(frequency - wanted) <= kFrequencySlack;
+  const FindText find(text);
+  return find.InSatellite(satellite) || find.InRow(name, frequency);
 }
 
 FindBar::FindBar(grid::GridView& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
@@ -107,19 +144,32 @@ void FindBar::TextChanged(const QString& text) {
   const int name_field = query.FieldIndex("Name");
   const int frequency_field = query.FieldIndex("Frequency");
   const int group_field = query.FieldIndex(grouping.field);
-  model->SetRowFilter(
-      [&query, &grouping, text, name_field, frequency_field, group_field](std::size_t row) {
-        const db::Value frequency = query.CellValue(row, frequency_field);
-        const db::Value satellite =
-            grouping.lookup == nullptr
-                ? db::Value()
-                : grouping.lookup->Lookup(grouping.lookup_key, query.CellValue(row, group_field),
-                                          grouping.lookup_result);
-        return TransponderMatches(text,
-                                  QString::fromStdString(query.CellValue(row, name_field).ToText()),
-                                  frequency.IsInteger() ? frequency.Integer() : 0,
-                                  QString::fromStdString(satellite.ToText()));
-      });
+  // A satellite's rows follow one another, so its name is looked up and
+  // matched once per run of them. A pass over the rows starts again at the
+  // first row, and then asks anew: the name may have changed meanwhile.
+  struct Satellite {
+    std::size_t last_row = 0;
+    db::Value key;
+    bool matches = false;
+  };
+  model->SetRowFilter([&query, &grouping, find = FindText(text), name_field, frequency_field,
+                       group_field,
+                       satellite = std::optional<Satellite>()](std::size_t row) mutable {
+    const db::Value key = query.CellValue(row, group_field);
+    if (!satellite || row <= satellite->last_row || !(key == satellite->key)) {
+      const db::Value name =
+          grouping.lookup == nullptr
+              ? db::Value()
+              : grouping.lookup->Lookup(grouping.lookup_key, key, grouping.lookup_result);
+      satellite = Satellite{row, key, find.InSatellite(Utf8(name.ToText()))};
+    }
+    satellite->last_row = row;
+    if (satellite->matches)
+      return true;
+    const db::Value frequency = query.CellValue(row, frequency_field);
+    return find.InRow(Utf8(query.CellValue(row, name_field).ToText()),
+                      frequency.IsInteger() ? frequency.Integer() : 0);
+  });
   grid_.ExpandAllGroups();
   count_->setText(QStringLiteral("%1 bulundu").arg(model->ShownRows()));
   // The view stands on a hit, so that editing and Insert work on what is shown.
