@@ -29,6 +29,12 @@ QueryModel::QueryModel(db::DbQuery& query, std::vector<GridColumn> columns,
     if (field < 0)
       throw Error("Field '" + column.field + "' not found");
     field_index_.push_back(field);
+    // The view asks for a cell's flags twice per row each time it lays the
+    // rows out, so they are worked out here once.
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (column.editable && column.editor != EditorKind::ekLookup)
+      flags |= Qt::ItemIsEditable;
+    cell_flags_.push_back(flags);
     columns_.push_back(std::move(column));
   }
   if (grouping_) {
@@ -442,7 +448,10 @@ QModelIndex QueryModel::IndexOfGroup(const db::Value& key) const {
 }
 
 QModelIndex QueryModel::index(int row, int column, const QModelIndex& parent) const {
-  if (!hasIndex(row, column, parent))
+  // What hasIndex asks, without its two virtual calls: the view asks this
+  // for every row it lays out.
+  if (row < 0 || column < 0 || column >= QueryModel::columnCount() ||
+      row >= QueryModel::rowCount(parent))
     return {};
   if (!parent.isValid())
     return createIndex(row, column, quintptr{0});
@@ -530,14 +539,9 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (IsGroupRow(index))
-    return result;
-  result |= Qt::ItemNeverHasChildren;
-  const GridColumn& column = Column(index.column());
-  if (column.editable && column.editor != EditorKind::ekLookup)
-    result |= Qt::ItemIsEditable;
-  return result;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  return cell_flags_.at(static_cast<std::size_t>(index.column()));
 }
 
 bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -137,8 +137,9 @@ class QueryModel : public QAbstractItemModel {
   std::optional<std::size_t> GroupOfId(quintptr id) const;
 
   db::DbQuery& query_;
-  std::vector<GridColumn> columns_;  // visible ones only
-  std::vector<int> field_index_;     // per model column, into query_.Fields()
+  std::vector<GridColumn> columns_;        // visible ones only
+  std::vector<int> field_index_;           // per model column, into query_.Fields()
+  std::vector<Qt::ItemFlags> cell_flags_;  // per model column, of data rows
   std::optional<GroupBy> grouping_;
   int group_field_ = -1;
 
