@@ -399,6 +399,29 @@ TEST_F(MainFormGridTest, FindNarrowsTheGridEditsTheRightRowAndEscGivesTheFullVie
   EXPECT_EQ(query.CellValue(query.CurrentIndex(), name).ToText(), "Yeni");
 }
 
+TEST_F(MainFormGridTest, FindAsksForTheSatellitesNamesAgainWhenTheRowsAreReadAnew) {
+  auto& model = form_->GridModel();
+  db::DbQuery& transponders = form_->Session().Transponders();
+  // Only Türksat's rows are left, so the rows are read anew starting with the
+  // satellite they ended with.
+  transponders.MoveToRow(2);
+  transponders.DeleteRow();
+  Key(Qt::Key_F, Qt::ControlModifier);
+  Child<QLineEdit>("edtFind")->setText(QString::fromUtf8("türksat"));
+  ASSERT_EQ(model.ShownRows(), 2u);
+  db::DbQuery& satellites = form_->Session().Satalites();
+  satellites.FirstRow();
+  while (satellites.ColumnInteger("ID") != 1)
+    satellites.NextRow();
+  satellites.EditRow();
+  satellites.SetColumn("Name", db::Value("Eutelsat"));
+  satellites.PostRow();
+  transponders.SuspendViews();
+  transponders.ResumeViews();
+  EXPECT_EQ(model.ShownRows(), 0u);
+  EXPECT_EQ(model.rowCount(), 0);
+}
+
 TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
   auto& model = form_->GridModel();
   grid_->setCurrentIndex(model.index(0, 1, model.index(0, 0)));
