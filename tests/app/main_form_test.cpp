@@ -343,6 +343,26 @@ TEST(FindTextTest, MatchesNameFrequencyOrSatelliteAndNumbersWithinThreeMegahertz
   }
 }
 
+// The name is matched without Qt where Qt's case folding allows: every pair
+// of these texts and names must match as QString::contains says.
+TEST(FindTextTest, NamesMatchAsQtFoldsCaseAlsoBeyondAscii) {
+  const char* const texts[] = {"k", "K", "s", "S",    "band", "12",  "i",     "I", "İ",
+                               "ı", "ş", "Ş", "ov t", "zmir", "ÇAĞ", "çağrı", " ", "-"};
+  const char* const names[] = {"Kanal Ş 12", "ŞOV TV", "İzmir", "\u212A-Band", "Lonſ",
+                               "ÇAĞRI",      "abc",    "",      "KISS",        "ıi",
+                               "İST",        "ı",      "Straße"};
+  for (const char* text : texts) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(text) + " in " + name);
+      const QString t = QString::fromUtf8(text);
+      const QString n = QString::fromUtf8(name);
+      // 20000 holds none of the texts' digits and is far from 12.
+      EXPECT_EQ(app::TransponderMatches(t, n, 20000, QString()),
+                n.contains(t, Qt::CaseInsensitive));
+    }
+  }
+}
+
 TEST_F(MainFormGridTest, FindNarrowsTheGridEditsTheRightRowAndEscGivesTheFullViewBack) {
   auto& model = form_->GridModel();
   auto& query = form_->Session().Transponders();
