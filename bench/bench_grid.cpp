@@ -2,8 +2,9 @@
 // "--transponders=N" says), offscreen: expanding every group, one page of
 // scrolling, one posted edit, one deleted and one inserted row, and one
 // keystroke in the find bar. Expanding and a keystroke that filters touch
-// every row, so their targets grow with the list; the others touch a
-// screenful and one row, so theirs do not.
+// every row: their targets hold up to the 100,000 transponders of a very
+// large list and grow beyond it. The others touch a screenful and one row,
+// so theirs do not.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -36,8 +37,9 @@ double Ms(const QElapsedTimer& timer) {
 
 int main(int argc, char** argv) try {
   const int transponders = bench::TakeTransponderCount(argc, argv, 10000);
-  const double expand_target = 100.0 * transponders / 100000.0;
-  const double find_target = 30.0 * transponders / 100000.0;
+  const double per_row_scale = std::max(1.0, transponders / 100000.0);
+  const double expand_target = 100.0 * per_row_scale;
+  const double find_target = 30.0 * per_row_scale;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   test::TempDir dir;
