@@ -215,7 +215,14 @@ void GridView::FollowQuery() {
 void GridView::ExpandAllGroups() {
   if (model_ == nullptr || !model_->Grouped())
     return;
-  expandAll();
+  // Qt lays out every row again even when every group is open already, as
+  // after a keystroke in the find bar that only narrowed the rows.
+  for (int group = 0; group < model_->rowCount(); ++group) {
+    if (!isExpanded(model_->index(group, 0))) {
+      expandAll();
+      return;
+    }
+  }
 }
 
 void GridView::CollapseAllGroups() {
