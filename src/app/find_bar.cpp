@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -64,7 +64,13 @@ class FindText {
     const std::string_view written(digits.data(), static_cast<std::size_t>(end - digits.data()));
     if (written.find(utf8_) != std::string_view::npos)
       return true;
-    return number_ && std::llabs(frequency - wanted_) <= kFrequencySlack;
+    if (!number_)
+      return false;
+    // The distance in unsigned arithmetic: a typed number may be as far from
+    // the frequency as 64 bits go, and the signed difference would overflow.
+    const auto low = static_cast<std::uint64_t>(std::min<std::int64_t>(frequency, wanted_));
+    const auto high = static_cast<std::uint64_t>(std::max<std::int64_t>(frequency, wanted_));
+    return high - low <= static_cast<std::uint64_t>(kFrequencySlack);
   }
 
  private:

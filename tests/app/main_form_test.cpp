@@ -343,6 +343,14 @@ TEST(FindTextTest, MatchesNameFrequencyOrSatelliteAndNumbersWithinThreeMegahertz
   }
 }
 
+TEST(FindTextTest, NumbersAsFarFromTheFrequencyAsTheyGoFindNothing) {
+  for (const char* text : {"-9223372036854775808", "9223372036854775807"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(app::TransponderMatches(QString::fromUtf8(text), QStringLiteral("TRT 1"), 11054,
+                                         QString::fromUtf8("Türksat")));
+  }
+}
+
 // The name is matched without Qt where Qt's case folding allows: every pair
 // of these texts and names must match as QString::contains says.
 TEST(FindTextTest, NamesMatchAsQtFoldsCaseAlsoBeyondAscii) {
