@@ -1,18 +1,23 @@
 // The transponder grid on 10,000 transponders in 400 groups (or as many as
 // "--transponders=N" says), offscreen: expanding every group, one page of
-// scrolling and one posted edit. Expanding touches every row, so its target
-// grows with the list; a page and an edit touch a screenful and one row, so
-// theirs do not.
+// scrolling, one posted edit, one deleted and one inserted row, and one
+// keystroke in the find bar. Expanding and a keystroke that filters touch
+// every row: their targets hold up to the 100,000 transponders of a very
+// large list and grow beyond it. The others touch a screenful and one row,
+// so theirs do not.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <vector>
 
+#include "app/find_bar.h"
 #include "app/transponder_grid.h"
 #include "bench_support.h"
 #include "db/schema.h"
@@ -32,7 +37,9 @@ double Ms(const QElapsedTimer& timer) {
 
 int main(int argc, char** argv) try {
   const int transponders = bench::TakeTransponderCount(argc, argv, 10000);
-  const double expand_target = 50.0 * transponders / 10000.0;
+  const double per_row_scale = std::max(1.0, transponders / 100000.0);
+  const double expand_target = 100.0 * per_row_scale;
+  const double find_target = 30.0 * per_row_scale;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   test::TempDir dir;
@@ -84,8 +91,6 @@ int main(int argc, char** argv) try {
 
   // Deleting a row and inserting one as the keys do, in the middle of the
   // list: both shift the rows behind them, so they are where size could show.
-  // Figures only: no earlier target covers them; a frame (16 ms) is the
-  // yardstick.
   view.SetDeleteConfirmation([](std::size_t) { return true; });
   const auto press = [&view](int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
@@ -106,6 +111,33 @@ int main(int argc, char** argv) try {
   }
   std::sort(deletes.begin(), deletes.end());
   std::sort(inserts.begin(), inserts.end());
+  const double deleted = deletes[deletes.size() / 2];
+  const double inserted = inserts[inserts.size() / 2];
+
+  // The find bar narrowing the grid as a frequency is typed digit by digit
+  // and taken back again: every keystroke filters every row anew.
+  QWidget bar_window;
+  app::FindBar find_bar(view, &bar_window);
+  bar_window.show();
+  find_bar.Open();
+  auto* find_text = find_bar.findChild<QLineEdit*>(QStringLiteral("edtFind"));
+  const auto type = [&](int key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    timer.restart();
+    QApplication::sendEvent(find_text, &down);
+    view.viewport()->repaint();
+    return Ms(timer);
+  };
+  std::vector<double> keystrokes;
+  const QString typed = QStringLiteral("11953");
+  for (const QChar digit : typed)
+    keystrokes.push_back(type(Qt::Key_0 + digit.digitValue(), QString(digit)));
+  for (qsizetype left = typed.size(); left > 0; --left)
+    keystrokes.push_back(type(Qt::Key_Backspace, {}));
+  find_bar.Close();
+  std::sort(keystrokes.begin(), keystrokes.end());
+  const double keystroke = keystrokes[keystrokes.size() / 2];
+  const double worst_keystroke = keystrokes.back();
 
   std::printf("%d transponders in %d groups\n", transponders, bench::kBenchSatellites);
   const auto missed = [](double figure, double target) {
@@ -117,8 +149,14 @@ int main(int argc, char** argv) try {
               page, missed(page, 16.0));
   std::printf("one posted edit (median of %zu): %8.2f ms (target < 5 ms)%s\n", edits.size(), edit,
               missed(edit, 5.0));
-  std::printf("one deleted row (median of %zu): %8.2f ms, one inserted row: %8.2f ms\n",
-              deletes.size(), deletes[deletes.size() / 2], inserts[inserts.size() / 2]);
+  std::printf("one deleted row (median of %zu): %8.2f ms (target < 5 ms)%s\n", deletes.size(),
+              deleted, missed(deleted, 5.0));
+  std::printf("one inserted row (median of %zu): %8.2f ms (target < 5 ms)%s\n", inserts.size(),
+              inserted, missed(inserted, 5.0));
+  std::printf("one keystroke in the find bar (median of %zu): %8.2f ms (target < %.0f ms)%s\n",
+              keystrokes.size(), keystroke, find_target, missed(keystroke, find_target));
+  std::printf("slowest keystroke in the find bar: %8.2f ms (target < %.0f ms)%s\n", worst_keystroke,
+              find_target, missed(worst_keystroke, find_target));
   view.SetQueryModel(nullptr);
   return 0;
 } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "core/error.h"
@@ -16,7 +17,8 @@
 
 namespace vornalite::grid {
 
-GridView::GridView(QWidget* parent) : QTreeView(parent) {
+GridView::GridView(QWidget* parent)
+    : QTreeView(parent), group_delegate_(std::make_unique<GroupRowDelegate>()) {
   setSortingEnabled(false);
   setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
@@ -94,10 +96,7 @@ void GridView::SetQueryModel(QueryModel* model) {
   connect(model, &QueryModel::QueryRowMoved, this, &GridView::FollowQuery);
   connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &GridView::RememberExpanded);
   connect(model, &QAbstractItemModel::modelReset, this, &GridView::AfterReset);
-  connect(model, &QAbstractItemModel::rowsInserted, this, &GridView::SpanGroupRows);
   connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { removing_rows_ = false; });
-  connect(model, &QAbstractItemModel::layoutChanged, this,
-          [this] { SpanGroupRows({}, 0, model_->rowCount() - 1); });
   AfterReset();
 }
 
@@ -123,11 +122,49 @@ void GridView::ApplyColumns() {
   }
 }
 
-void GridView::SpanGroupRows(const QModelIndex& parent, int first, int last) {
-  if (parent.isValid() || !model_->Grouped())
-    return;
-  for (int row = first; row <= last; ++row)
-    setFirstColumnSpanned(row, {}, true);
+// Group rows span the whole width. Qt's own spanning would do that too, but
+// it makes the view look up every data row in a set of persistent indexes
+// each time it lays the rows out, which it does anew after every inserted or
+// removed row: on a long list that lookup was most of the cost of a change.
+// So the view's cell by cell drawing leaves a group row's cells blank, and
+// drawRow draws its first cell across all of them, whichever part of the row
+// is being redrawn.
+class GridView::GroupRowDelegate : public QStyledItemDelegate {
+ public:
+  void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+
+  void PaintAcross(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+};
+
+int GridView::RowRight() const {
+  const int last = header()->logicalIndex(header()->count() - 1);
+  return columnViewportPosition(last) + columnWidth(last) - 1;
+}
+
+QAbstractItemDelegate* GridView::itemDelegateForIndex(const QModelIndex& index) const {
+  if (model_ != nullptr && model_->IsGroupRow(index))
+    return group_delegate_.get();
+  return QTreeView::itemDelegateForIndex(index);
+}
+
+QRect GridView::visualRect(const QModelIndex& index) const {
+  QRect rect = QTreeView::visualRect(index);
+  if (model_ == nullptr || !model_->IsGroupRow(index) || !rect.isValid())
+    return rect;
+  rect.setLeft(columnViewportPosition(0));
+  rect.setRight(RowRight());
+  return rect;
+}
+
+QModelIndex GridView::indexAt(const QPoint& point) const {
+  // Anywhere on a group row is its first cell, the one that shows.
+  const QModelIndex row = QTreeView::indexAt(QPoint(0, point.y()));
+  if (model_ != nullptr && model_->IsGroupRow(row))
+    return row.siblingAtColumn(0);
+  return QTreeView::indexAt(point);
 }
 
 void GridView::RememberExpanded() {
@@ -143,7 +180,6 @@ void GridView::RememberExpanded() {
 
 void GridView::AfterReset() {
   if (model_->Grouped()) {
-    SpanGroupRows({}, 0, model_->rowCount() - 1);
     for (const db::Value& key : expanded_) {
       const QModelIndex group = model_->IndexOfGroup(key);
       if (group.isValid())
@@ -179,7 +215,14 @@ void GridView::FollowQuery() {
 void GridView::ExpandAllGroups() {
   if (model_ == nullptr || !model_->Grouped())
     return;
-  expandAll();
+  // Qt lays out every row again even when every group is open already, as
+  // after a keystroke in the find bar that only narrowed the rows.
+  for (int group = 0; group < model_->rowCount(); ++group) {
+    if (!isExpanded(model_->index(group, 0))) {
+      expandAll();
+      return;
+    }
+  }
 }
 
 void GridView::CollapseAllGroups() {
@@ -357,6 +400,8 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
   const int arrow = ArrowWidth();
   painter->save();
   painter->translate(arrow, 0);
+  // Under the focus frame that drawRow draws last.
+  DrawGroupCell(painter, option, index);
   QTreeView::drawRow(painter, option, index);
   painter->restore();
   QStyleOptionViewItem branch;
@@ -366,6 +411,24 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
   if (isExpanded(index))
     branch.state |= QStyle::State_Open;
   style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+}
+
+void GridView::DrawGroupCell(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+  // The states the view gives each cell it draws, for the one cell that
+  // stands for the whole row.
+  const QModelIndex cell = index.siblingAtColumn(0);
+  QStyleOptionViewItem across = option;
+  const int left = columnViewportPosition(0);
+  across.rect = QRect(left, option.rect.top(), RowRight() - left + 1, option.rect.height());
+  across.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+  across.showDecorationSelected = true;
+  if (selectionModel() != nullptr && selectionModel()->isSelected(cell))
+    across.state |= QStyle::State_Selected;
+  if (across.state & QStyle::State_Enabled)
+    across.palette.setCurrentColorGroup((across.state & QStyle::State_Active) ? QPalette::Active
+                                                                              : QPalette::Inactive);
+  group_delegate_->PaintAcross(painter, across, cell);
 }
 
 void GridView::DrawCurrentCell(QPainter* painter, const QStyleOptionViewItem& option,

@@ -83,6 +83,11 @@ class GridView : public QTreeView {
   // the query's current row.
   void RestoreGroupState(const GroupState& state, bool keep_current_row = true);
 
+  // A group row is one cell across the whole width, wherever it is hit.
+  QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override;
+  QRect visualRect(const QModelIndex& index) const override;
+  QModelIndex indexAt(const QPoint& point) const override;
+
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -96,6 +101,8 @@ class GridView : public QTreeView {
  private:
   void Report(std::exception_ptr error);
   int ArrowWidth() const;
+  void DrawGroupCell(QPainter* painter, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) const;
   void DrawCurrentCell(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const;
   bool OnGroupArrow(const QModelIndex& index, const QPoint& point) const;
@@ -111,7 +118,9 @@ class GridView : public QTreeView {
   void FocusChanged(QWidget* old, QWidget* now);
 
   void ApplyColumns();
-  void SpanGroupRows(const QModelIndex& parent, int first, int last);
+  class GroupRowDelegate;
+  // The viewport x of the last column's right edge.
+  int RowRight() const;
   void RememberExpanded();
   void AfterReset();
 
@@ -124,6 +133,7 @@ class GridView : public QTreeView {
   bool removing_rows_ = false;
   std::function<bool(std::size_t)> confirm_delete_;
   std::vector<std::unique_ptr<CellDelegate>> delegates_;
+  std::unique_ptr<GroupRowDelegate> group_delegate_;
   // Expanded groups by value, kept across a full refresh of the rows.
   std::set<db::Value, GroupKeyOrder> expanded_;
 };

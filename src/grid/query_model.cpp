@@ -1,5 +1,6 @@
 #include "grid/query_model.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/error.h"
@@ -28,6 +29,12 @@ QueryModel::QueryModel(db::DbQuery& query, std::vector<GridColumn> columns,
     if (field < 0)
       throw Error("Field '" + column.field + "' not found");
     field_index_.push_back(field);
+    // The view asks for a cell's flags twice per row each time it lays the
+    // rows out, so they are worked out here once.
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (column.editable && column.editor != EditorKind::ekLookup)
+      flags |= Qt::ItemIsEditable;
+    cell_flags_.push_back(flags);
     columns_.push_back(std::move(column));
   }
   if (grouping_) {
@@ -81,9 +88,19 @@ void QueryModel::Rebuild() {
     return;
   }
   std::map<db::Value, std::vector<std::size_t>, GroupKeyOrder> by_key;
+  // Rows of one group mostly follow one another: a run of them goes to the
+  // group found for its first row.
+  std::vector<std::size_t>* run = nullptr;
+  db::Value run_key;
   for (std::size_t row = 0; row < rows; ++row) {
-    if (!Hidden(row))
-      by_key[KeyOfRow(row)].push_back(row);
+    if (Hidden(row))
+      continue;
+    db::Value key = KeyOfRow(row);
+    if (run == nullptr || !(key == run_key)) {
+      run = &by_key[key];
+      run_key = std::move(key);
+    }
+    run->push_back(row);
   }
   places_.assign(rows, Place{kNoGroup, 0});
   groups_.reserve(by_key.size());
@@ -171,34 +188,56 @@ void QueryModel::RowInsertedAt(std::size_t row) {
   }
   if (!hidden_.empty())
     hidden_.insert(hidden_.begin() + static_cast<std::ptrdiff_t>(row), false);
-  // Find where the new row lands before showing it; rows already shown keep
-  // their groups, so only the new row (and perhaps its new group) appears.
-  std::vector<Group> old_groups = std::move(groups_);
-  Rebuild();
-  const Place place = places_.at(row);
-  std::vector<Group> new_groups = std::move(groups_);
-  groups_ = std::move(old_groups);
   // The query's rows after the new one have moved on by one already; the
   // structure shown until the insertion is announced must read them there.
-  for (Group& group : groups_)
-    for (std::size_t& member : group.rows)
-      if (member >= row)
-        ++member;
-  auto new_places = std::move(places_);
-  auto new_ids = std::move(group_of_id_);
-  group_of_id_.clear();
-  for (std::size_t g = 0; g < groups_.size(); ++g)
-    group_of_id_[groups_[g].id] = g;
-  if (new_groups[place.group].rows.size() == 1) {
-    beginInsertRows({}, static_cast<int>(place.group), static_cast<int>(place.group));
+  // Rows already shown keep their groups, so only the new row (and perhaps
+  // its new group) appears: a change of one row costs no regrouping of all.
+  ShiftRowsFrom(row, 1);
+  places_.insert(places_.begin() + static_cast<std::ptrdiff_t>(row), Place{kNoGroup, 0});
+  const db::Value key = KeyOfRow(row);
+  const auto known = id_of_key_.find(key);
+  const auto g = known == id_of_key_.end() ? std::nullopt : GroupOfId(known->second);
+  if (g) {
+    std::vector<std::size_t>& members = groups_[*g].rows;
+    const auto at = std::lower_bound(members.begin(), members.end(), row);
+    const auto position = static_cast<std::size_t>(at - members.begin());
+    beginInsertRows(index(static_cast<int>(*g), 0), static_cast<int>(position),
+                    static_cast<int>(position));
+    members.insert(at, row);
+    PlaceMembers(*g, position);
   } else {
-    beginInsertRows(index(static_cast<int>(place.group), 0), static_cast<int>(place.position),
-                    static_cast<int>(place.position));
+    const auto at = std::lower_bound(groups_.begin(), groups_.end(), key,
+                                     [](const Group& group, const db::Value& wanted) {
+                                       return GroupKeyLess(group.key, wanted);
+                                     });
+    const auto added = static_cast<std::size_t>(at - groups_.begin());
+    beginInsertRows({}, static_cast<int>(added), static_cast<int>(added));
+    groups_.insert(at, Group{key, IdForKey(key), {row}});
+    RenumberGroupsFrom(added);
   }
-  groups_ = std::move(new_groups);
-  places_ = std::move(new_places);
-  group_of_id_ = std::move(new_ids);
   endInsertRows();
+}
+
+void QueryModel::ShiftRowsFrom(std::size_t row, int by) {
+  // Each group's rows ascend, so only the tail at or after row moves.
+  for (Group& group : groups_) {
+    auto member = std::lower_bound(group.rows.begin(), group.rows.end(), row);
+    for (; member != group.rows.end(); ++member)
+      *member = by > 0 ? *member + 1 : *member - 1;
+  }
+}
+
+void QueryModel::PlaceMembers(std::size_t g, std::size_t from) {
+  const std::vector<std::size_t>& members = groups_[g].rows;
+  for (std::size_t position = from; position < members.size(); ++position)
+    places_[members[position]] = Place{g, position};
+}
+
+void QueryModel::RenumberGroupsFrom(std::size_t first) {
+  for (std::size_t g = first; g < groups_.size(); ++g) {
+    group_of_id_[groups_[g].id] = g;
+    PlaceMembers(g, 0);
+  }
 }
 
 void QueryModel::RowAboutToGo(std::size_t row) {
@@ -224,9 +263,30 @@ void QueryModel::RowAboutToGo(std::size_t row) {
 }
 
 void QueryModel::RowGone() {
-  if (grouping_ && removing_row_ < hidden_.size())
-    hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(removing_row_));
-  Rebuild();
+  if (!grouping_) {
+    Rebuild();
+    endRemoveRows();
+    return;
+  }
+  const std::size_t row = removing_row_;
+  if (row < hidden_.size())
+    hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(row));
+  if (!removing_hidden_) {
+    const Place place = places_.at(row);
+    std::vector<std::size_t>& members = groups_.at(place.group).rows;
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(place.position));
+    if (members.empty()) {
+      group_of_id_.erase(groups_[place.group].id);
+      groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(place.group));
+      RenumberGroupsFrom(place.group);
+    } else {
+      PlaceMembers(place.group, place.position);
+    }
+  }
+  places_.erase(places_.begin() + static_cast<std::ptrdiff_t>(row));
+  ShiftRowsFrom(row, -1);
+  if (insert_key_ && insert_row_ > row)
+    --insert_row_;
   if (removing_hidden_) {
     removing_hidden_ = false;
     return;
@@ -388,7 +448,10 @@ QModelIndex QueryModel::IndexOfGroup(const db::Value& key) const {
 }
 
 QModelIndex QueryModel::index(int row, int column, const QModelIndex& parent) const {
-  if (!hasIndex(row, column, parent))
+  // What hasIndex asks, without its two virtual calls: the view asks this
+  // for every row it lays out.
+  if (row < 0 || column < 0 || column >= QueryModel::columnCount() ||
+      row >= QueryModel::rowCount(parent))
     return {};
   if (!parent.isValid())
     return createIndex(row, column, quintptr{0});
@@ -476,14 +539,9 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (IsGroupRow(index))
-    return result;
-  result |= Qt::ItemNeverHasChildren;
-  const GridColumn& column = Column(index.column());
-  if (column.editable && column.editor != EditorKind::ekLookup)
-    result |= Qt::ItemIsEditable;
-  return result;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  return cell_flags_.at(static_cast<std::size_t>(index.column()));
 }
 
 bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {

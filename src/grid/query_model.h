@@ -122,6 +122,12 @@ class QueryModel : public QAbstractItemModel {
   void RowInsertedAt(std::size_t row);
   void RowAboutToGo(std::size_t row);
   void RowGone();
+  // Adds by (+1 or -1) to every query row at or after row in the groups.
+  void ShiftRowsFrom(std::size_t row, int by);
+  // Rewrites places_ for group g's rows from position from on, and for all
+  // rows of the groups from first on.
+  void PlaceMembers(std::size_t g, std::size_t from);
+  void RenumberGroupsFrom(std::size_t first);
   void RowChanged(std::size_t row);
   void GroupNamesChanged();
   QString GroupText(const Group& group) const;
@@ -131,8 +137,9 @@ class QueryModel : public QAbstractItemModel {
   std::optional<std::size_t> GroupOfId(quintptr id) const;
 
   db::DbQuery& query_;
-  std::vector<GridColumn> columns_;  // visible ones only
-  std::vector<int> field_index_;     // per model column, into query_.Fields()
+  std::vector<GridColumn> columns_;        // visible ones only
+  std::vector<int> field_index_;           // per model column, into query_.Fields()
+  std::vector<Qt::ItemFlags> cell_flags_;  // per model column, of data rows
   std::optional<GroupBy> grouping_;
   int group_field_ = -1;
 

@@ -344,6 +344,34 @@ TEST(FindTextTest, MatchesNameFrequencyOrSatelliteAndNumbersWithinThreeMegahertz
   }
 }
 
+TEST(FindTextTest, NumbersAsFarFromTheFrequencyAsTheyGoFindNothing) {
+  for (const char* text : {"-9223372036854775808", "9223372036854775807"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(app::TransponderMatches(QString::fromUtf8(text), QStringLiteral("TRT 1"), 11054,
+                                         QString::fromUtf8("Türksat")));
+  }
+}
+
+// The name is matched without Qt where Qt's case folding allows: every pair
+// of these texts and names must match as QString::contains says.
+TEST(FindTextTest, NamesMatchAsQtFoldsCaseAlsoBeyondAscii) {
+  const char* const texts[] = {"k", "K", "s", "S",    "band", "12",  "i",     "I", "İ",
+                               "ı", "ş", "Ş", "ov t", "zmir", "ÇAĞ", "çağrı", " ", "-"};
+  const char* const names[] = {"Kanal Ş 12", "ŞOV TV", "İzmir", "\u212A-Band", "Lonſ",
+                               "ÇAĞRI",      "abc",    "",      "KISS",        "ıi",
+                               "İST",        "ı",      "Straße"};
+  for (const char* text : texts) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(text) + " in " + name);
+      const QString t = QString::fromUtf8(text);
+      const QString n = QString::fromUtf8(name);
+      // 20000 holds none of the texts' digits and is far from 12.
+      EXPECT_EQ(app::TransponderMatches(t, n, 20000, QString()),
+                n.contains(t, Qt::CaseInsensitive));
+    }
+  }
+}
+
 TEST_F(MainFormGridTest, FindNarrowsTheGridEditsTheRightRowAndEscGivesTheFullViewBack) {
   auto& model = form_->GridModel();
   auto& query = form_->Session().Transponders();
@@ -398,6 +426,29 @@ TEST_F(MainFormGridTest, FindNarrowsTheGridEditsTheRightRowAndEscGivesTheFullVie
   EXPECT_FALSE(grid_->isExpanded(model.index(1, 0)));
   EXPECT_EQ(model.QueryRow(grid_->currentIndex()), query.CurrentIndex());
   EXPECT_EQ(query.CellValue(query.CurrentIndex(), name).ToText(), "Yeni");
+}
+
+TEST_F(MainFormGridTest, FindAsksForTheSatellitesNamesAgainWhenTheRowsAreReadAnew) {
+  auto& model = form_->GridModel();
+  db::DbQuery& transponders = form_->Session().Transponders();
+  // Only Türksat's rows are left, so the rows are read anew starting with the
+  // satellite they ended with.
+  transponders.MoveToRow(2);
+  transponders.DeleteRow();
+  Key(Qt::Key_F, Qt::ControlModifier);
+  Child<QLineEdit>("edtFind")->setText(QString::fromUtf8("türksat"));
+  ASSERT_EQ(model.ShownRows(), 2u);
+  db::DbQuery& satellites = form_->Session().Satalites();
+  satellites.FirstRow();
+  while (satellites.ColumnInteger("ID") != 1)
+    satellites.NextRow();
+  satellites.EditRow();
+  satellites.SetColumn("Name", db::Value("Eutelsat"));
+  satellites.PostRow();
+  transponders.SuspendViews();
+  transponders.ResumeViews();
+  EXPECT_EQ(model.ShownRows(), 0u);
+  EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(MainFormGridTest, LeavingTheGridDropsAnUntouchedNewRow) {

@@ -306,6 +306,22 @@ TEST_F(GridEditingTest, TransponderRowsShowTheirIdInTheNarrowIdColumnAndGroupRow
   EXPECT_TRUE(view_.isExpanded(group));
 }
 
+TEST_F(GridEditingTest, AGroupRowIsOneCellAcrossEveryColumn) {
+  const QModelIndex group = model_->index(1, 0);
+  const QRect row = view_.visualRect(group);
+  const int last = model_->columnCount() - 1;
+  EXPECT_EQ(row.left(), view_.columnViewportPosition(colId));
+  EXPECT_EQ(row.right(), view_.columnViewportPosition(last) + view_.columnWidth(last) - 1);
+  // "Satellite : Türksat" runs on over the cells after the narrow ID column.
+  const QRect name(view_.columnViewportPosition(colName), row.top(), view_.columnWidth(colName),
+                   row.height());
+  EXPECT_GT(Colours(*view_.viewport(), name), 1) << "the group's text stops at the ID column";
+  // A click anywhere on it lands on the group's own cell.
+  EXPECT_EQ(view_.indexAt(name.center()), group);
+  QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, name.center());
+  EXPECT_EQ(view_.currentIndex(), group);
+}
+
 TEST_F(GridEditingTest, AClickIntoACellOpensItsEditorAndPostsTheRowLeft) {
   Focus(0, 0, colFrequency);
   Type("12000");

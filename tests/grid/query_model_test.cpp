@@ -162,6 +162,52 @@ TEST_F(GridTest, AnnouncesDeletionsInsertionsAndReloads) {
   EXPECT_EQ(model_->rowCount(), 0);
 }
 
+// Rows come and go one at a time without the groups being read anew; the
+// structure must still be the one a fresh read of the rows gives.
+TEST_F(GridTest, InsertionsAndDeletionsLeaveTheGroupsAFreshReadGives) {
+  Open(kRows);
+  db::DbQuery& query = session_.Transponders();
+  const auto expect_as_fresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const grid::QueryModel fresh(query, app::TransponderGridColumns(),
+                                 app::TransponderGridGrouping(session_.Satalites()));
+    ASSERT_EQ(model_->rowCount(), fresh.rowCount());
+    for (int g = 0; g < fresh.rowCount(); ++g) {
+      const QModelIndex group = model_->index(g, 0);
+      ASSERT_EQ(model_->GroupKey(group), fresh.GroupKey(fresh.index(g, 0)));
+      ASSERT_EQ(model_->rowCount(group), fresh.rowCount(fresh.index(g, 0)));
+      for (int r = 0; r < fresh.rowCount(fresh.index(g, 0)); ++r)
+        EXPECT_EQ(model_->QueryRow(model_->index(r, 0, group)),
+                  fresh.QueryRow(fresh.index(r, 0, fresh.index(g, 0))));
+    }
+    for (std::size_t row = 0; row < query.HeldRows(); ++row)
+      EXPECT_EQ(model_->QueryRow(model_->IndexOfQueryRow(row)), row);
+  };
+  const auto insert = [&](int satellite, int id) {
+    model_->ExpectInsertInGroup(db::Value(satellite));
+    query.InsertRow();
+    query.SetColumn("SatID", db::Value(satellite));
+    query.SetColumn("ID", db::Value(id));
+    query.PostRow();
+  };
+  // Query rows: (1,1) (1,2) (3,1) (3,2) (9,1).
+  query.MoveToRow(2);
+  query.DeleteRow();
+  expect_as_fresh("the first row of a middle group deleted");
+  query.MoveToRow(0);
+  insert(2, 5);
+  expect_as_fresh("a new group between two others, its row first in the query");
+  query.MoveToRow(2);
+  insert(9, 2);
+  expect_as_fresh("a row in the middle of the query joining the last group");
+  query.MoveToRow(0);
+  query.DeleteRow();
+  expect_as_fresh("the only row of a group deleted");
+  query.MoveToRow(query.HeldRows() - 1);
+  query.DeleteRow();
+  expect_as_fresh("the last row deleted");
+}
+
 TEST_F(GridTest, AnEmptyTableShowsNoRows) {
   Open("INSERT INTO Satalites (ID, Name) VALUES (1, 'Astra');");
   EXPECT_EQ(model_->rowCount(), 0);
