@@ -1,14 +1,17 @@
 // The transponder grid on 10,000 transponders in 400 groups (or as many as
 // "--transponders=N" says), offscreen: expanding every group, one page of
-// scrolling, one posted edit, one deleted and one inserted row, and one
-// keystroke in the find bar. Expanding and a keystroke that filters touch
-// every row: their targets hold up to the 100,000 transponders of a very
+// scrolling, one posted edit, one deleted and one inserted row, one undo
+// and one keystroke in the find bar. Expanding and a keystroke that filters
+// touch every row: their targets hold up to the 100,000 transponders of a very
 // large list and grow beyond it. The others touch a screenful and one row,
 // so theirs do not.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
@@ -19,7 +22,9 @@
 
 #include "app/find_bar.h"
 #include "app/transponder_grid.h"
+#include "app/undo_commands.h"
 #include "bench_support.h"
+#include "db/edit_session.h"
 #include "db/schema.h"
 #include "grid/grid_view.h"
 #include "grid/query_model.h"
@@ -47,10 +52,12 @@ int main(int argc, char** argv) try {
   db::CreateChannelDatabase(dir.File("Vornalite.mdb"), false);
   bench::FillChannelList(dir.File("Vornalite.mdb"), bench::kBenchSatellites,
                          transponders / bench::kBenchSatellites);
-  bench::MainWindowQueries queries;
-  queries.transponders->ActivateQuery();
-  grid::QueryModel model(*queries.transponders, app::TransponderGridColumns(),
-                         app::TransponderGridGrouping(*queries.satellites));
+  // The window's own data: every change goes into the pending transaction
+  // and the undo history, as it does for the user.
+  db::EditSession session;
+  session.Open();
+  grid::QueryModel model(session.Transponders(), app::TransponderGridColumns(),
+                         app::TransponderGridGrouping(session.Satalites()));
   grid::GridView view;
   view.SetQueryModel(&model);
   view.resize(379, 440);
@@ -75,7 +82,7 @@ int main(int argc, char** argv) try {
   const double page = pages.empty() ? 0.0 : pages[pages.size() / 2];
 
   // Median of several edits: the first one also prepares the update.
-  db::DbQuery& query = *queries.transponders;
+  db::DbQuery& query = session.Transponders();
   std::vector<double> edits;
   const auto middle = static_cast<std::size_t>(transponders / 2);
   for (std::size_t row = middle; row < middle + 20; row += 2) {
@@ -113,6 +120,31 @@ int main(int argc, char** argv) try {
   std::sort(inserts.begin(), inserts.end());
   const double deleted = deletes[deletes.size() / 2];
   const double inserted = inserts[inserts.size() / 2];
+
+  // "Geri Al" as the menu gives it, taking back a deleted row (which puts
+  // it back among the rows after it) and a posted edit, each with the grid
+  // showing the row again.
+  QMenuBar menu_bar;
+  app::UndoCommands undo(menu_bar, session, [&view] { return &view; });
+  QAction* undo_item = undo.Menu()->actions().at(0);
+  std::vector<double> undos;
+  for (std::size_t row = middle; row < middle + 10; ++row) {
+    view.setCurrentIndex(model.IndexOfQueryRow(row, 1));
+    press(Qt::Key_Delete);
+    timer.restart();
+    undo_item->trigger();
+    view.viewport()->repaint();
+    undos.push_back(Ms(timer));
+    query.MoveToRow(row);
+    model.setData(model.IndexOfQueryRow(row, 2), 12000);
+    query.MoveToRow(row + 1);
+    timer.restart();
+    undo_item->trigger();
+    view.viewport()->repaint();
+    undos.push_back(Ms(timer));
+  }
+  std::sort(undos.begin(), undos.end());
+  const double undone = undos[undos.size() / 2];
 
   // The find bar narrowing the grid as a frequency is typed digit by digit
   // and taken back again: every keystroke filters every row anew.
@@ -153,6 +185,8 @@ int main(int argc, char** argv) try {
               deleted, missed(deleted, 5.0));
   std::printf("one inserted row (median of %zu): %8.2f ms (target < 5 ms)%s\n", inserts.size(),
               inserted, missed(inserted, 5.0));
+  std::printf("one undo (median of %zu): %8.2f ms (target < 5 ms)%s\n", undos.size(), undone,
+              missed(undone, 5.0));
   std::printf("one keystroke in the find bar (median of %zu): %8.2f ms (target < %.0f ms)%s\n",
               keystrokes.size(), keystroke, find_target, missed(keystroke, find_target));
   std::printf("slowest keystroke in the find bar: %8.2f ms (target < %.0f ms)%s\n", worst_keystroke,
