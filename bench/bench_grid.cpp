@@ -106,7 +106,7 @@ int main(int argc, char** argv) try {
   };
   std::vector<double> deletes;
   std::vector<double> inserts;
-  for (std::size_t row = middle; row < middle + 10; ++row) {
+  for (std::size_t row = middle; row < middle + 30; ++row) {
     view.setCurrentIndex(model.IndexOfQueryRow(row, 1));
     timer.restart();
     press(Qt::Key_Delete);
@@ -127,24 +127,27 @@ int main(int argc, char** argv) try {
   QMenuBar menu_bar;
   app::UndoCommands undo(menu_bar, session, [&view] { return &view; });
   QAction* undo_item = undo.Menu()->actions().at(0);
-  std::vector<double> undos;
-  for (std::size_t row = middle; row < middle + 10; ++row) {
+  std::vector<double> undone_deletes;
+  std::vector<double> undone_edits;
+  for (std::size_t row = middle; row < middle + 30; ++row) {
     view.setCurrentIndex(model.IndexOfQueryRow(row, 1));
     press(Qt::Key_Delete);
     timer.restart();
     undo_item->trigger();
     view.viewport()->repaint();
-    undos.push_back(Ms(timer));
+    undone_deletes.push_back(Ms(timer));
     query.MoveToRow(row);
     model.setData(model.IndexOfQueryRow(row, 2), 12000);
     query.MoveToRow(row + 1);
     timer.restart();
     undo_item->trigger();
     view.viewport()->repaint();
-    undos.push_back(Ms(timer));
+    undone_edits.push_back(Ms(timer));
   }
-  std::sort(undos.begin(), undos.end());
-  const double undone = undos[undos.size() / 2];
+  std::sort(undone_deletes.begin(), undone_deletes.end());
+  std::sort(undone_edits.begin(), undone_edits.end());
+  const double undone_delete = undone_deletes[undone_deletes.size() / 2];
+  const double undone_edit = undone_edits[undone_edits.size() / 2];
 
   // The find bar narrowing the grid as a frequency is typed digit by digit
   // and taken back again: every keystroke filters every row anew.
@@ -185,8 +188,10 @@ int main(int argc, char** argv) try {
               deleted, missed(deleted, 5.0));
   std::printf("one inserted row (median of %zu): %8.2f ms (target < 5 ms)%s\n", inserts.size(),
               inserted, missed(inserted, 5.0));
-  std::printf("one undo (median of %zu): %8.2f ms (target < 5 ms)%s\n", undos.size(), undone,
-              missed(undone, 5.0));
+  std::printf("one undo of a deleted row (median of %zu): %8.2f ms (target < 5 ms)%s\n",
+              undone_deletes.size(), undone_delete, missed(undone_delete, 5.0));
+  std::printf("one undo of a posted edit (median of %zu): %8.2f ms (target < 5 ms)%s\n",
+              undone_edits.size(), undone_edit, missed(undone_edit, 5.0));
   std::printf("one keystroke in the find bar (median of %zu): %8.2f ms (target < %.0f ms)%s\n",
               keystrokes.size(), keystroke, find_target, missed(keystroke, find_target));
   std::printf("slowest keystroke in the find bar: %8.2f ms (target < %.0f ms)%s\n", worst_keystroke,

@@ -448,14 +448,19 @@ QModelIndex QueryModel::IndexOfGroup(const db::Value& key) const {
 }
 
 QModelIndex QueryModel::index(int row, int column, const QModelIndex& parent) const {
-  // What hasIndex asks, without its two virtual calls: the view asks this
-  // for every row it lays out.
-  if (row < 0 || column < 0 || column >= QueryModel::columnCount() ||
-      row >= QueryModel::rowCount(parent))
+  // What hasIndex asks, without its virtual calls and with the group looked
+  // up once: the view asks this for every row each time it lays them out.
+  if (row < 0 || column < 0 || static_cast<std::size_t>(column) >= columns_.size())
     return {};
   if (!parent.isValid())
-    return createIndex(row, column, quintptr{0});
-  return createIndex(row, column, groups_.at(static_cast<std::size_t>(parent.row())).id);
+    return row < QueryModel::rowCount() ? createIndex(row, column, quintptr{0}) : QModelIndex();
+  if (!grouping_ || parent.internalId() != 0 || parent.column() > 0 ||
+      static_cast<std::size_t>(parent.row()) >= groups_.size())
+    return {};
+  const Group& group = groups_[static_cast<std::size_t>(parent.row())];
+  if (static_cast<std::size_t>(row) >= group.rows.size())
+    return {};
+  return createIndex(row, column, group.id);
 }
 
 QModelIndex QueryModel::parent(const QModelIndex& child) const {
@@ -537,11 +542,14 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
-  if (!index.isValid())
+  // Asked twice per row each time the view lays the rows out: the plain
+  // tests come first.
+  const auto column = static_cast<std::size_t>(index.column());
+  if (!index.isValid() || column >= cell_flags_.size())
     return Qt::NoItemFlags;
-  if (IsGroupRow(index))
+  if (index.internalId() == 0 && grouping_ && index.model() == this)
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  return cell_flags_.at(static_cast<std::size_t>(index.column()));
+  return cell_flags_[column];
 }
 
 bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
