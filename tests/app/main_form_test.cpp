@@ -556,5 +556,29 @@ TEST_F(MainFormGridTest, CtrlZInAnOpenEditorTakesBackTypingOnlyThenTheRowsOneByO
   EXPECT_FALSE(Child<QAction>("Undo1")->isEnabled());
 }
 
+TEST_F(MainFormGridTest, CtrlZInAnOpenListCellClosesItWithoutItsChoiceAndNothingMore) {
+  auto& model = form_->GridModel();
+  auto& query = form_->Session().Transponders();
+  const auto pol = [&] { return model.index(1, 3, model.index(0, 0)).data().toString(); };
+  // A posted choice first: "Ver" for Şov TV, then back on its row.
+  grid_->setCurrentIndex(model.index(1, 3, model.index(0, 0)));
+  QTest::keyClicks(grid_, "V");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(pol(), "Ver");
+  Key(Qt::Key_Up);
+
+  // The list opened again and "Hor" chosen in it, not yet taken.
+  QTest::keyClicks(grid_, "H");
+  ASSERT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), grid_) << "the list cell is closed";
+  EXPECT_EQ(pol(), "Ver") << "neither the choice nor the posted change went back";
+  EXPECT_FALSE(query.Modified());
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(pol(), "Hor");
+}
+
 }  // namespace
 }  // namespace vornalite::test
