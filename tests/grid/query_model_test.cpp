@@ -184,9 +184,10 @@ TEST_F(GridTest, InsertionsAndDeletionsLeaveTheGroupsAFreshReadGives) {
       EXPECT_EQ(model_->QueryRow(model_->IndexOfQueryRow(row)), row);
   };
   const auto insert = [&](int satellite, int id) {
-    model_->ExpectInsertInGroup(db::Value(satellite));
+    const db::Value key(satellite);
+    model_->ExpectInsertInGroup(key);
     query.InsertRow();
-    query.SetColumn("SatID", db::Value(satellite));
+    query.SetColumn("SatID", key);
     query.SetColumn("ID", db::Value(id));
     query.PostRow();
   };
