@@ -75,8 +75,7 @@ void EditSession::Reconnect() {
 }
 
 void EditSession::PostEditedRow() {
-  const QueryState state = transponders_->RowState();
-  if (state != QueryState::qsEditing && state != QueryState::qsInserting)
+  if (!RowBeingEdited())
     return;
   if (transponders_->Modified())
     transponders_->PostRow();
@@ -125,10 +124,13 @@ void EditSession::ForgetHistory() {
     HistoryChanged();
 }
 
-bool EditSession::CanUndo() const {
+bool EditSession::RowBeingEdited() const {
   const QueryState state = transponders_->RowState();
-  const bool editing = state == QueryState::qsEditing || state == QueryState::qsInserting;
-  return !undo_.empty() || (editing && transponders_->Modified());
+  return state == QueryState::qsEditing || state == QueryState::qsInserting;
+}
+
+bool EditSession::CanUndo() const {
+  return !undo_.empty() || (RowBeingEdited() && transponders_->Modified());
 }
 
 bool EditSession::CanRedo() const {
@@ -136,8 +138,7 @@ bool EditSession::CanRedo() const {
 }
 
 bool EditSession::Undo() {
-  const QueryState state = transponders_->RowState();
-  if (state == QueryState::qsEditing || state == QueryState::qsInserting) {
+  if (RowBeingEdited()) {
     const bool changed = transponders_->Modified();
     transponders_->CancelRow();
     if (changed) {
@@ -146,28 +147,27 @@ bool EditSession::Undo() {
       return false;
     }
   }
-  if (undo_.empty() || !TransactionPending())
-    return false;
-  UndoChangeStep(connection_.GetEngine(), undo_.back());
-  connection_.NoteRowChange();
-  redo_.push_back(std::move(undo_.back()));
-  undo_.pop_back();
-  if (HistoryChanged)
-    HistoryChanged();
-  return Follow(redo_.back(), true);
+  return TakeStep(undo_, redo_, true);
 }
 
 bool EditSession::Redo() {
   PostEditedRow();
-  if (redo_.empty() || !TransactionPending())
+  return TakeStep(redo_, undo_, false);
+}
+
+bool EditSession::TakeStep(std::vector<ChangeStep>& from, std::vector<ChangeStep>& to, bool undo) {
+  if (from.empty() || !TransactionPending())
     return false;
-  RedoChangeStep(connection_.GetEngine(), redo_.back());
+  if (undo)
+    UndoChangeStep(connection_.GetEngine(), from.back());
+  else
+    RedoChangeStep(connection_.GetEngine(), from.back());
   connection_.NoteRowChange();
-  undo_.push_back(std::move(redo_.back()));
-  redo_.pop_back();
+  to.push_back(std::move(from.back()));
+  from.pop_back();
   if (HistoryChanged)
     HistoryChanged();
-  return Follow(undo_.back(), false);
+  return Follow(to.back(), undo);
 }
 
 bool EditSession::Follow(const ChangeStep& step, bool undone) {
@@ -210,9 +210,7 @@ std::string EditSession::ReadOnlyNotice() const {
 }
 
 bool EditSession::HasUnsavedEdits() const {
-  const QueryState state = transponders_->RowState();
-  const bool editing = state == QueryState::qsEditing || state == QueryState::qsInserting;
-  return connection_.ChangesPosted() || (editing && transponders_->Modified());
+  return connection_.ChangesPosted() || (RowBeingEdited() && transponders_->Modified());
 }
 
 }  // namespace vornalite::db

@@ -98,7 +98,11 @@ class EditSession {
   bool HasUnsavedEdits() const;
 
  private:
+  bool RowBeingEdited() const;
   void Record(ChangeStep step);
+  // Takes the newest step of from back (undo) or makes it again, and moves
+  // it over to to.
+  bool TakeStep(std::vector<ChangeStep>& from, std::vector<ChangeStep>& to, bool undo);
   void ForgetHistory();
   // Shows a step just taken back or made again: row by row where it touched
   // a few transponders only, else by reading both queries again.
