@@ -407,10 +407,6 @@ void QueryModel::Observer::AllDataChanged(db::DbQuery&) {
 
 // ---- Item model
 
-bool QueryModel::IsGroupRow(const QModelIndex& index) const {
-  return index.isValid() && index.model() == this && grouping_ && index.internalId() == 0;
-}
-
 std::optional<std::size_t> QueryModel::QueryRow(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this || IsGroupRow(index))
     return std::nullopt;
@@ -547,7 +543,7 @@ Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
   const auto column = static_cast<std::size_t>(index.column());
   if (!index.isValid() || column >= cell_flags_.size())
     return Qt::NoItemFlags;
-  if (index.internalId() == 0 && grouping_ && index.model() == this)
+  if (IsGroupRow(index))
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   return cell_flags_[column];
 }

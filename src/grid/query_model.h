@@ -41,7 +41,11 @@ class QueryModel : public QAbstractItemModel {
   // The visible columns, in the model's column order.
   const GridColumn& Column(int column) const;
 
-  bool IsGroupRow(const QModelIndex& index) const;
+  // Inline, and the cheapest tests first: the view's layout asks it of
+  // every row, through flags().
+  bool IsGroupRow(const QModelIndex& index) const {
+    return index.isValid() && index.internalId() == 0 && grouping_ && index.model() == this;
+  }
   // The query row an index shows, or none for group rows and invalid indexes.
   std::optional<std::size_t> QueryRow(const QModelIndex& index) const;
   QModelIndex IndexOfQueryRow(std::size_t row, int column = 0) const;
